@@ -1,0 +1,119 @@
+// The platform: everything the game asks of the machine it runs on.
+//
+// On the PC this was the VGA card, the INT 33h mouse driver, the BIOS
+// keyboard buffer, the speaker, the clock, the first parallel port and the
+// DOS file system.  Here one header states every contract; two backends
+// fulfil it, chosen at link time (one executable each):
+//   sdl       - a real window, real time, real sound (tervalor)
+//   headless  - a virtual clock, scripted input, PNG snapshots (tervalor-headless)
+// Game code includes this header (or graphics.h, built on top of it) and
+// never knows which backend runs.  Nothing outside platform/ calls SDL or the
+// operating system directly.
+//
+// All texts are code page 437 bytes.  All coordinates are 640 x 480 screen
+// pixels.  Nothing here throws.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// ---------------------------------------------------------------- screen
+inline constexpr int screen_width = 640;
+inline constexpr int screen_height = 480;
+
+// The one framebuffer: 640 x 480 colour indices 0..15, row by row, top row
+// first.  The drawing routines of graphics.h write here; the backend shows it
+// (with the mouse cursor composited on top, never written into it) whenever
+// it changed, at the next delay or input poll.
+std::uint8_t* framebuffer();
+
+// The default 16-colour VGA palette, as 0xRRGGBB.  Never changed.
+extern const std::uint32_t palette_rgb[16];
+
+// ---------------------------------------------------------------- keyboard
+// Like the BIOS keyboard buffer: one byte per read; an extended key (function
+// keys, cursor keys, Alt+letter) arrives as 0 followed by its scan code.
+bool key_waiting();      // a byte is ready to read (never blocks)
+std::uint8_t read_key(); // blocks until a byte is ready; unechoed
+
+// ---------------------------------------------------------------- mouse
+// The INT 33h driver as the game sees it.  The driver itself (counting of
+// hide/show, range clamp, cursor compositing) is common code in platform/;
+// backends supply the pointer and buttons.
+bool mouse_reset();                 // function 0: true when a mouse is there; leaves the cursor hidden
+void mouse_show();                  // function 1 (counted)
+void mouse_hide();                  // function 2 (counted)
+// Function 3.  buttons: bit 0 left, bit 1 right, bit 2 middle.  A button
+// pressed and released since the previous read still reads as down once, so
+// that a quick click is never lost between two polls.
+void mouse_read(int* buttons, int* x, int* y);
+void mouse_set_position(int x, int y);                   // function 4
+void mouse_set_range(int x_min, int x_max, int y_min, int y_max); // functions 7 and 8
+// Function 9: the 64-byte shape (16 screen-mask words then 16 cursor-mask
+// words, low byte first, most significant bit leftmost), hot spot (0, 0).
+void mouse_set_shape(const std::uint8_t shape[64]);
+bool mouse_visible();               // shows have caught up with hides
+
+// ---------------------------------------------------------------- speaker
+void sound(int hz); // start a square wave; replaces any tone playing
+void nosound();     // silence
+
+// ---------------------------------------------------------------- time
+// Blocking delay.  The screen is presented and the window kept alive during
+// it; headless runs advance the virtual clock and return at once.
+void delay_ms(int ms);
+
+struct date_time {
+    int year, month, day;          // 2026, 1..12, 1..31
+    int hour, minute, second;      // 0..23, 0..59, 0..59
+    int hundredths;                // 0..99
+};
+date_time now();                   // local date and time of day
+std::int64_t calendar_seconds();   // seconds since the epoch (the move clock)
+std::int64_t ticks_ms();           // monotonic milliseconds (virtual when headless)
+
+// ---------------------------------------------------------------- printer
+// The first parallel port.  Status as the PC printer service reports it:
+// bit 7 not busy, bit 6 acknowledge.  Bytes go, in order, to the printer
+// file IMPRIM.PRN of the current directory; printer_flush() pushes them out.
+std::uint8_t printer_status();
+void printer_write(std::uint8_t byte);
+void printer_flush();
+
+// ---------------------------------------------------------------- files
+// Raw bytes in the current directory.  Names are plain file names (the game's
+// own upper-case names); callers check names before they get here.
+// Modes: update (existing, read and write), append (existing, every write at
+// the end), create (new or emptied, write only), read (existing, read only).
+enum file_open_mode { file_update = 1, file_append = 2, file_create = 3, file_read = 4 };
+using file_handle = int;                      // 0 = none
+file_handle file_open(const char* name, int mode);
+void file_close(file_handle h);
+long file_seek(file_handle h, long offset);   // absolute; returns the new position or -1
+long file_seek_end(file_handle h);            // returns the length, or -1
+long file_tell(file_handle h);
+long file_read(file_handle h, void* buf, long n);       // bytes read
+long file_write(file_handle h, const void* buf, long n); // bytes written
+bool file_sync(file_handle h);                // flush to the disk; false on error
+bool file_exists(const char* name);
+bool file_remove(const char* name);
+bool file_rename(const char* from, const char* to); // replaces 'to' atomically
+
+// ---------------------------------------------------------------- memory, console
+std::int64_t free_memory(); // bytes this process could still allocate
+// Text on the console (standard error), before or outside graphics.
+void console_write(const char* cp437_text);
+// Waits for one key on the terminal; returns at once when there is none.
+void console_wait_key();
+
+// ---------------------------------------------------------------- life
+// Called once by main before anything else, with main's arguments (the
+// headless backend reads its options and script from them; the window takes
+// none), and stop() at the very end.  start() ends the process itself on a
+// bad command line.
+void start(int argc, char** argv);
+void stop();
+
+} // namespace platform
