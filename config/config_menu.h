@@ -1,0 +1,4 @@
+// The configuration sub-program.
+#pragma once
+
+void run_configuration();

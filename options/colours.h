@@ -1,0 +1,4 @@
+// The colour settings screen.
+#pragma once
+
+void edit_colours();

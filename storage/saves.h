@@ -1,0 +1,11 @@
+// Saved games and the directory of saves.
+#pragma once
+
+#include <cstdint>
+
+extern std::int16_t marked_count; // saves marked for deletion at exit
+
+// ask_first 0 asks whether to save first, 1 saves without that question.
+void save_game_dialog(int ask_first);
+// Deletes the save files of all marked records and rewrites the directory.
+void purge_marked_saves();
