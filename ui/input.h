@@ -1,0 +1,40 @@
+// Input events: every screen waits for the user through wait_event, which
+// polls the keyboard and the mouse in 200 ms cycles, keeps the status-line
+// clock and the move countdown moving, ends a human move whose time is up,
+// and folds keys and clicks into one small input code.
+//
+// Input codes:
+//   0..9      digits, and the French digit row  à & é " ' ( - è _ ç
+//   10..35    letters A..Z, either case
+//   -1 Escape, 40 Enter, 41 Space, 42 Backspace, 43 "+", 44 "=", 45 keypad
+//   minus, 46 "*", 99 any other key
+//   59..64    F1..F6; 71 Home, 72 Up, 73 Page Up, 75 Left, 77 Right, 79 End,
+//             80 Down, 81 Page Down, 82 Insert, 83 Delete
+//   116..150  Alt with a letter key: 100 + its scan code
+//   221..227  Alt with the top-row keys 2..8: 100 + scan code
+//   100, 200, 300, 400  a click: 100 x the button mask (left, right, both, middle)
+//   -2        the current human move has used up its time limit
+#pragma once
+
+#include <cstdint>
+
+// Shared input state, written by wait_event and read_mouse.
+extern std::uint8_t key_char;      // character of the last key read; 0 for an extended key
+extern std::uint8_t key_scan;      // scan code of the last extended key
+extern std::int16_t mouse_x;       // pointer position at the last poll
+extern std::int16_t mouse_y;
+extern std::int16_t mouse_buttons; // bit 0 left, bit 1 right, bit 2 middle
+extern std::int16_t mouse_click;   // mouse_buttons when a button was down, else 0
+
+// Blocks until a key, a click or the time-out; returns its input code.
+int wait_event();
+
+// The code of an ordinary character c (a code page 437 byte).
+int translate_key(int c);
+
+// The code of an extended key, from its second byte s (the scan code).
+int translate_extended_key(int s);
+
+// Keypad minus: the keyboard delivers it as an extended key, 0 then this
+// scan code, and it gives code 45 (decrease, beside "+" 43 increase).
+inline constexpr int keypad_minus_scan = 0x4A;
