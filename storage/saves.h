@@ -4,6 +4,8 @@
 #include <cstdint>
 
 extern std::int16_t marked_count; // saves marked for deletion at exit
+// The save file in use: 12 characters and a zero byte, or empty (first byte 0).
+extern char save_name[13];
 
 // ask_first 0 asks whether to save first, 1 saves without that question.
 void save_game_dialog(int ask_first);

@@ -1,0 +1,90 @@
+// Data files and fixed-width number fields.
+//
+// Every data file of the game lives in the current directory and is read and
+// written in place as raw bytes: a field is reached by seeking to its
+// absolute position and moving exactly its width.  Numbers are decimal text,
+// right-aligned in a fixed width and padded with spaces.
+//
+// Two handles exist: the data handle (open_data_file, at most one data file
+// open at a time) and the second handle, used only for CONFIGUR.MAT and
+// TRAVAIL.FIC.  All file access goes through platform/platform.h.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// The three ways a data file is opened (same values as platform's modes).
+namespace file_mode {
+inline constexpr int update = 1; // existing file, read and write, position anywhere
+inline constexpr int append = 2; // existing file, write only, every write at the end
+inline constexpr int create = 3; // new file or existing one emptied, write only
+} // namespace file_mode
+
+// ---------------------------------------------------------------- data handle
+extern platform::file_handle data_file; // 0 when no data file is open
+extern std::int32_t data_file_size;     // length of the file just opened
+extern std::int32_t data_file_pos;      // where the next field is read or written
+
+// Closes the data file open before, opens name in mode.  1 on success
+// (data_file_size set, data_file_pos 0, file position left at the end);
+// -1 on failure, after the mode's message through alert_bar.
+int open_data_file(const char* name, int mode);
+// Closes the data handle; nothing open, nothing done.
+void close_data_file();
+
+// Field helpers on the data handle: seek to data_file_pos, move exactly
+// width bytes, then add width to data_file_pos.
+// A short read leaves the rest of buf as it was; returns the bytes read.
+long read_data_bytes(void* buf, int width);
+void write_data_bytes(const void* buf, int width);
+// A number field of width characters: read back with read_field_number.
+int read_data_number(int width);
+void write_data_number(int value, int width); // format_field (value, width)
+
+// ---------------------------------------------------------------- second handle
+extern platform::file_handle config_file; // the second handle; 0 when closed
+
+// Closes the second handle if open, opens CONFIGUR.MAT in update mode.
+// 1 or 0 after "Impossible d'ouvrir le fichier CONFIGUR.MAT".
+int open_config_file();
+// Closes the second handle if open, opens TRAVAIL.FIC in mode.  1 or -1
+// after the mode's TRAVAIL.FIC message.
+int open_work_file(int mode);
+// Closes the second handle; nothing open, nothing done.
+void close_config_file();
+// The work file's close: the same second handle.
+inline void close_work_file() { close_config_file(); }
+
+// Field helpers on the second handle at an absolute offset.
+long read_config_bytes(long offset, void* buf, int width);
+void write_config_bytes(long offset, const void* buf, int width);
+
+// TRAVAIL.FIC emptied (or created empty) and closed: the last file step of
+// a normal exit.
+void empty_work_file();
+
+// ---------------------------------------------------------------- number fields
+// Up to 5 characters and a terminating zero: the output of format_field and
+// format_field_zero (both also return it).
+extern char number_text[6];
+
+// value right-aligned in width (1..5) characters, padded with spaces; a value
+// with more digits than the width loses its leading digits.  A negative value
+// is written as its signed text ("-3", " -3"), cut the same way.
+const char* format_field(int value, int width);
+// value right-aligned in width (1..4) characters, padded with zeros.
+const char* format_field_zero(int value, int width);
+
+// The field reader: exactly width bytes of text (no terminator needed), read
+// as a decimal number: leading spaces skipped, an optional sign, then digits;
+// anything else ends the number.  A field without digits reads as 0.
+int read_field_number(const char* text, int width);
+
+// ---------------------------------------------------------------- dates
+// Today from the system clock: year (four digits), month 1..12, day 1..31.
+void read_date(int* year, int* month, int* day);
+// line_buffer = today as "DD/MM/YYYY" (10 characters).
+void date_dmy();
+// line_buffer = today as "YYYYMMDD" (8 characters).
+void date_ymd();

@@ -1,0 +1,4 @@
+// Saved games.
+#include "storage/saves.h"
+
+char save_name[13] = {};
