@@ -11,7 +11,11 @@
 // operating system directly.
 //
 // All texts are code page 437 bytes.  All coordinates are 640 x 480 screen
-// pixels.  Nothing here throws.
+// pixels.  Nothing here throws (but see headless.h: in-process test runs end
+// a used-up script with an exception).
+//
+// Every routine here is defined once, in platform/common.cpp; a backend
+// supplies only the narrow hooks of platform/backend.h.
 #pragma once
 
 #include <cstddef>
