@@ -48,10 +48,8 @@ void store_exit_save_name();
 
 // Values read from the file are kept as found (an editor steps them back
 // into range), but nothing may index a table or the board with them.  Code
-// that uses a setting as a size or an index takes it through these.
-int board_size_in_play();             // board_size clamped to 5..20
-int level_in_play();                  // level clamped to 1..9
+// that uses a setting as a size or an index takes it through these (the
+// board size through play_size, game/state.h).
 int panel_style_in_range(int style);  // 0..6 as given, anything else 0 (grey)
 int cell_style_in_range(int style);   // 0..14 as given, anything else 0 (grey)
-int cursor_in_range(int cursor);      // 1..27 as given, anything else 0 (the arrow)
 int printer_model_in_range();         // 0..6 as given, anything else 0 (no graphics)

@@ -19,12 +19,19 @@ namespace file_mode {
 inline constexpr int update = 1; // existing file, read and write, position anywhere
 inline constexpr int append = 2; // existing file, write only, every write at the end
 inline constexpr int create = 3; // new file or existing one emptied, write only
+inline constexpr int read_only = 4; // existing file, read only (how the settings are read)
 } // namespace file_mode
 
 // ---------------------------------------------------------------- data handle
 extern platform::file_handle data_file; // 0 when no data file is open
 extern std::int32_t data_file_size;     // length of the file just opened
 extern std::int32_t data_file_pos;      // where the next field is read or written
+
+// A plain file name of the current directory: 1 to 12 characters, letters,
+// digits, '_', '-', '$' and at most one '.' (not first).  Names from a file
+// (a save name in LISTFICH.FIC) are checked with it before any use; the
+// opens below refuse any other name as a failure to open.
+bool plain_file_name(const char* name);
 
 // Closes the data file open before, opens name in mode.  1 on success
 // (data_file_size set, data_file_pos 0, file position left at the end);
@@ -48,6 +55,9 @@ extern platform::file_handle config_file; // the second handle; 0 when closed
 // Closes the second handle if open, opens CONFIGUR.MAT in update mode.
 // 1 or 0 after "Impossible d'ouvrir le fichier CONFIGUR.MAT".
 int open_config_file();
+// The same, read only: how the settings are read, so that a read-only
+// CONFIGUR.MAT still starts the program (only the writes then fail).
+int open_config_file_for_reading();
 // Closes the second handle if open, opens TRAVAIL.FIC in mode.  1 or -1
 // after the mode's TRAVAIL.FIC message.
 int open_work_file(int mode);
