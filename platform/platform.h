@@ -91,7 +91,8 @@ void printer_flush();
 // own upper-case names); callers check names before they get here.
 // Modes: update (existing, read and write), append (existing, every write at
 // the end), create (new or emptied, write only), read (existing, read only).
-enum file_open_mode { file_update = 1, file_append = 2, file_create = 3, file_read = 4 };
+// (The values are those of the game's file modes, storage/files.h.)
+enum file_open_mode { open_update = 1, open_append = 2, open_create = 3, open_read = 4 };
 using file_handle = int;                      // 0 = none
 file_handle file_open(const char* name, int mode);
 void file_close(file_handle h);
