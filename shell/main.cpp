@@ -1,0 +1,98 @@
+// The program's entry: start-up, the main menu, shutdown.
+
+#include "platform/cp437.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+#include "shell/menu.h"
+#include "shell/startup.h"
+#include "storage/config_file.h"
+#include "storage/files.h"
+#include "ui/dialogs.h"
+#include "ui/mouse.h"
+
+namespace {
+
+// The driver or a font could not be had, or the screen would not open.
+void report_driver_failure() {
+    platform::console_write("\n Erreur Pilote graphique non trouvé ou invalide"_cp);
+    platform::console_write("\n Appuyez sur une touche pour sortir."_cp);
+    platform::console_wait_key();
+    platform::console_write("\n");
+}
+
+int end_program() {
+    platform::stop();
+    return 0;
+}
+
+} // namespace
+
+int display_accepted(int driver, int mode) { return driver == VGA || mode == VGAHI ? 1 : 0; }
+
+int check_display() {
+    int driver = 0, mode = 0;
+    detectgraph(&driver, &mode);
+    if (graphresult() != grOk) {
+        platform::console_write(" \nErreur lecture équipement vidéo.\n Appuyez sur une touche pour sortir"_cp);
+        platform::console_wait_key();
+        platform::console_write("\n");
+        return 0;
+    }
+    if (display_accepted(driver, mode)) {
+        if (load_printer_model() == 0) return 0;
+        load_configuration();
+        return 1;
+    }
+    failure_tune();
+    // The frame at text column 5, rows 5 to 8.
+    platform::console_write("\n\n\n\n"
+                            "    ┌────────────────────────────────────┐\n"
+                            "    │ Désolé, ce programme nécessite une │\n"
+                            "    │ carte et un moniteur couleur VGA   │\n"
+                            "    └────────────────────────────────────┘\n"_cp);
+    platform::console_wait_key();
+    return 0;
+}
+
+void draw_splash() {
+    setcolor(15);
+    setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+    for (int i = 0; i <= 14; ++i) {
+        setfillstyle(SOLID_FILL, i);
+        bar3d(20 * i, 15 * i, 639 - 20 * i, 479 - 15 * i, 0, 0);
+    }
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+}
+
+int main(int argc, char** argv) {
+    platform::start(argc, argv);
+
+    int driver = VGA, mode = VGAHI;
+    if (registerbgidriver(VGA) < 0 || registerbgifont(TRIPLEX_FONT) < 0 || registerbgifont(SMALL_FONT) < 0 ||
+        registerbgifont(SANS_SERIF_FONT) < 0) {
+        report_driver_failure();
+        closegraph();
+        return end_program();
+    }
+    initgraph(&driver, &mode, "");
+    if (graphresult() < 0) {
+        report_driver_failure(); // the screen never opened: nothing to close
+        return end_program();
+    }
+
+    draw_splash();
+    check_mouse(); // without a mouse the program goes on, on the keyboard alone
+    if (!check_display()) {
+        closegraph();
+        return end_program();
+    }
+    set_mouse_position(450, 300);
+
+    run_main_menu();
+
+    store_exit_save_name();
+    open_work_file(file_mode::create); // TRAVAIL.FIC left existing and empty
+    close_work_file();
+    closegraph();
+    return end_program();
+}
