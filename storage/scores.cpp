@@ -35,6 +35,12 @@ struct score_record {
     unsigned char bytes[score_file::record_length];
 };
 
+// Byte i of an empty record: 28 spaces, then 0x0A and 0x0D.
+const unsigned char& empty_record_byte(int i) {
+    static const unsigned char line_feed = 0x0A, carriage_return = 0x0D, space = ' ';
+    return i == 28 ? line_feed : i == 29 ? carriage_return : space;
+}
+
 void yellow_box(int x0, int y0, int x1, int y1) {
     setfillstyle(SOLID_FILL, 14);
     setcolor(0);
@@ -110,6 +116,13 @@ void enter_top_twenty(int offer) {
                 show_mouse();
                 return;
             }
+            // A table cut short is first completed with empty records, so
+            // that the twentieth place exists and the new result sorts in.
+            const std::int32_t full = score_file::records * score_file::record_length;
+            for (std::int32_t pos = data_file_size; pos < full; ++pos) {
+                data_file_pos = pos;
+                write_data_bytes(&empty_record_byte(pos % score_file::record_length), 1);
+            }
             // The new result takes the place of the twentieth.
             data_file_pos = (score_file::records - 1) * score_file::record_length;
             write_data_number(points, score_file::points_width);
@@ -178,9 +191,7 @@ void sort_scores() {
 void purge_scores() {
     if (open_data_file(score_file_name, file_mode::update) != 1) return;
     score_record empty;
-    std::memset(empty.bytes, ' ', score_file::record_length);
-    empty.bytes[28] = 0x0A;
-    empty.bytes[29] = 0x0D;
+    for (int i = 0; i < score_file::record_length; ++i) empty.bytes[i] = empty_record_byte(i);
     data_file_pos = 0;
     for (int i = 0; i < score_file::records; ++i) write_data_bytes(empty.bytes, score_file::record_length);
     close_data_file();
