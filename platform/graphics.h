@@ -62,7 +62,10 @@ int textwidth(const char* cp437_text);      // in the current text style
 int textheight(const char* cp437_text);
 
 // ---------------------------------------------------------------- images
-// A saved rectangle: a small header (width, height) and one byte a pixel.
+// A saved rectangle: a 4-byte header (width, height) and the pixels packed
+// two a byte, as compact as the VGA's 4 bits a pixel, so that the box
+// (507, 368)-(630, 421) fits in a 3700-byte buffer (3352 bytes).  Pixels
+// off the screen read as 0 and are not written back.
 unsigned imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* buffer);
 inline constexpr int COPY_PUT = 0, XOR_PUT = 1, OR_PUT = 2, AND_PUT = 3, NOT_PUT = 4;

@@ -1,0 +1,490 @@
+// The drawing operations of graphics.h, written directly into the
+// framebuffer of the platform: spans for fills, a clipped Bresenham walk for
+// lines, the bitmap and stroked fonts of platform/fonts/.
+#include "platform/graphics.h"
+
+#include "platform/fonts/fonts.h"
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int screen_w = platform::screen_width;
+constexpr int screen_h = platform::screen_height;
+
+struct graphics_state {
+    std::uint8_t colour = 15;
+    int fill_pattern = SOLID_FILL;
+    std::uint8_t fill_colour = 15;
+    int thickness = NORM_WIDTH;
+    int font = DEFAULT_FONT;
+    int direction = HORIZ_DIR;
+    int size = 1;
+};
+
+graphics_state state;
+
+std::uint8_t* pixels() { return platform::framebuffer(); }
+
+inline bool on_screen(int x, int y) {
+    return static_cast<unsigned>(x) < unsigned(screen_w) && static_cast<unsigned>(y) < unsigned(screen_h);
+}
+
+inline void plot(int x, int y, std::uint8_t c) {
+    if (on_screen(x, y)) pixels()[y * screen_w + x] = c;
+}
+
+// The fill patterns, 8 x 8, most significant bit leftmost, aligned on the
+// screen (the pattern of pixel (x, y) is bit x & 7 of row y & 7).  A set bit
+// takes the fill colour, a clear bit the background colour 0.
+constexpr std::uint8_t fill_patterns[12][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, // 0 empty: background
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, // 1 solid
+    {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00}, // 2 horizontal lines
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}, // 3 light slashes
+    {0x03, 0x06, 0x0C, 0x18, 0x30, 0x60, 0xC0, 0x81}, // 4 thick slashes
+    {0xC0, 0x60, 0x30, 0x18, 0x0C, 0x06, 0x03, 0x81}, // 5 thick backslashes
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}, // 6 light backslashes
+    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88}, // 7 light hatch (grid)
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}, // 8 cross-hatch
+    {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33}, // 9 interleave
+    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00}, // 10 wide dots
+    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00}, // 11 close dots
+};
+
+// ---------------------------------------------------------------- spans
+
+// Pixels x0..x1 of row y in colour c (clipped).
+void solid_span(int y, int x0, int x1, std::uint8_t c) {
+    if (y < 0 || y >= screen_h) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, screen_w - 1);
+    if (x0 > x1) return;
+    std::memset(pixels() + y * screen_w + x0, c, std::size_t(x1 - x0 + 1));
+}
+
+void solid_box(int left, int top, int right, int bottom, std::uint8_t c) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, screen_h - 1);
+    for (int y = top; y <= bottom; ++y) solid_span(y, left, right, c);
+}
+
+// Pixels x0..x1 of row y in the current fill style (clipped).
+void fill_span(int y, int x0, int x1) {
+    if (y < 0 || y >= screen_h) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, screen_w - 1);
+    if (x0 > x1) return;
+    std::uint8_t bits = fill_patterns[state.fill_pattern][y & 7];
+    if (bits == 0xFF || bits == 0x00) {
+        std::memset(pixels() + y * screen_w + x0, bits ? state.fill_colour : 0, std::size_t(x1 - x0 + 1));
+        return;
+    }
+    std::uint8_t cells[8];
+    for (int i = 0; i < 8; ++i) cells[i] = (bits & (0x80 >> i)) ? state.fill_colour : 0;
+    std::uint8_t* row = pixels() + y * screen_w;
+    for (int x = x0; x <= x1; ++x) row[x] = cells[x & 7];
+}
+
+// ---------------------------------------------------------------- lines
+
+// The pixels of the line from (x1, y1) to (x2, y2), one per step along the
+// major axis, the minor coordinate rounded from the ideal line; only the
+// steps whose major coordinate is on the screen are walked.  With width 3
+// each pixel has its two neighbours across the major axis, so that the
+// 3-pixel line is centred on the 1-pixel one.
+void draw_line(int x1, int y1, int x2, int y2, std::uint8_t c, int width) {
+    long long dx = static_cast<long long>(x2) - x1;
+    long long dy = static_cast<long long>(y2) - y1;
+    long long adx = dx < 0 ? -dx : dx;
+    long long ady = dy < 0 ? -dy : dy;
+    int sx = dx < 0 ? -1 : 1;
+    int sy = dy < 0 ? -1 : 1;
+    bool x_major = adx >= ady;
+    long long major_len = x_major ? adx : ady;
+    long long minor_len = x_major ? ady : adx;
+    int major0 = x_major ? x1 : y1;
+    int minor0 = x_major ? y1 : x1;
+    int major_step = x_major ? sx : sy;
+    int minor_step = x_major ? sy : sx;
+    long long limit = x_major ? screen_w - 1 : screen_h - 1;
+    // Steps k with 0 <= major0 + major_step * k <= limit.
+    long long k0, k1;
+    if (major_step > 0) {
+        k0 = -static_cast<long long>(major0);
+        k1 = limit - major0;
+    } else {
+        k0 = major0 - limit;
+        k1 = major0;
+    }
+    k0 = std::max(k0, 0LL);
+    k1 = std::min(k1, major_len);
+    for (long long k = k0; k <= k1; ++k) {
+        int major = major0 + major_step * static_cast<int>(k);
+        long long off = major_len == 0 ? 0 : (2 * k * minor_len + major_len) / (2 * major_len);
+        long long minor_ll = minor0 + minor_step * off;
+        if (minor_ll < -1 || minor_ll > 1 + (x_major ? screen_h : screen_w)) continue;
+        int minor = static_cast<int>(minor_ll);
+        int x = x_major ? major : minor;
+        int y = x_major ? minor : major;
+        plot(x, y, c);
+        if (width == THICK_WIDTH) {
+            if (x_major) {
+                plot(x, y - 1, c);
+                plot(x, y + 1, c);
+            } else {
+                plot(x - 1, y, c);
+                plot(x + 1, y, c);
+            }
+        }
+    }
+}
+
+// The outline of a box in colour c: 1-pixel lines on its edges, or 3-pixel
+// bands centred on them (full corners).
+void outline_box(int left, int top, int right, int bottom, std::uint8_t c, int width) {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    int h = width == THICK_WIDTH ? 1 : 0;
+    solid_box(left - h, top - h, right + h, top + h, c);
+    solid_box(left - h, bottom - h, right + h, bottom + h, c);
+    solid_box(left - h, top - h, left + h, bottom + h, c);
+    solid_box(right - h, top - h, right + h, bottom + h, c);
+}
+
+// ---------------------------------------------------------------- ellipses
+
+// Half-width of row dy of the ellipse with radii rx, ry; -1 outside it.
+int ellipse_half_width(int dy, int rx, int ry) {
+    if (dy < -ry || dy > ry) return -1;
+    if (ry == 0) return rx;
+    // w = round(rx * sqrt(1 - dy^2 / ry^2))
+    const double rest = 1.0 - (double(dy) * dy) / (double(ry) * ry);
+    return std::min(rx, static_cast<int>(std::floor(rx * std::sqrt(rest) + 0.5)));
+}
+
+void ellipse_outline(int cx, int cy, int rx, int ry, std::uint8_t c) {
+    if (rx < 0 || ry < 0) return;
+    for (int dy = -ry; dy <= ry; ++dy) {
+        int outer = ellipse_half_width(dy, rx, ry);
+        int inner = std::min(ellipse_half_width(dy - 1, rx, ry), ellipse_half_width(dy + 1, rx, ry));
+        int from = std::min(inner + 1, outer);
+        solid_span(cy + dy, cx + from, cx + outer, c);
+        solid_span(cy + dy, cx - outer, cx - from, c);
+    }
+}
+
+// ---------------------------------------------------------------- text
+
+struct stroke_scale {
+    int num, den; // pixels per font unit at size 1
+};
+
+// Chosen so that the texts of the game fit where they are placed: the small
+// font at size 4 writes lines 10 pixels apart (the help pages, the message
+// bars, the rows of the save list); the sans-serif title of the welcome panel
+// at size 4; the triplex title of the bottom cell at size 1.
+constexpr stroke_scale stroke_scales[4] = {
+    {0, 1},   // font 0 is the bitmap
+    {3, 5},   // triplex: 0.6 px a unit at size 1
+    {1, 12},  // small: 1/3 px a unit at size 4
+    {19, 80}, // sans-serif: 0.95 px a unit at size 4
+};
+
+const fonts::stroked_font& stroked(int font) {
+    switch (font) {
+    case TRIPLEX_FONT: return fonts::triplex_font;
+    case SMALL_FONT: return fonts::small_font;
+    default: return fonts::sans_serif_font;
+    }
+}
+
+inline long long floor_div(long long a, long long b) {
+    long long q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+// Font units (from the origin of the text box) to pixels, rounded.
+inline int to_pixels(long long units) {
+    const stroke_scale& s = stroke_scales[state.font];
+    long long num = static_cast<long long>(s.num) * state.size;
+    return static_cast<int>(floor_div(2 * units * num + s.den, 2LL * s.den));
+}
+
+long long advance_units(const char* text) {
+    const fonts::stroked_font& f = stroked(state.font);
+    long long total = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        const fonts::stroked_glyph& g = f.glyphs[*p];
+        total += g.right - g.left;
+    }
+    return total;
+}
+
+int text_length(const char* text) { return static_cast<int>(std::strlen(text)); }
+
+// A point (u, v) of the horizontal text box, u across, v down, to the screen.
+struct text_frame {
+    int x, y, width; // width: textwidth of the whole text (for direction 1)
+    bool vertical;
+    int sx(int u, int v) const { return vertical ? x + v : x + u; }
+    int sy(int u, int v) const { return vertical ? y + width - 1 - u : y + v; }
+};
+
+void bitmap_text(int x, int y, const char* text) {
+    const int n = state.size;
+    const int len = text_length(text);
+    const std::uint8_t c = state.colour;
+    const text_frame frame{x, y, 8 * n * len, state.direction == VERT_DIR};
+    std::uint8_t* fb = pixels();
+    for (int i = 0; i < len; ++i) {
+        const std::uint8_t* rows = fonts::bitmap_8x8[static_cast<unsigned char>(text[i])];
+        const int u0 = 8 * n * i;
+        if (!frame.vertical && n == 1 && x + u0 >= 0 && x + u0 + 7 < screen_w && y >= 0 && y + 7 < screen_h) {
+            // The common case: a whole 8 x 8 glyph on the screen.
+            std::uint8_t* p = fb + y * screen_w + x + u0;
+            for (int r = 0; r < 8; ++r, p += screen_w) {
+                std::uint8_t bits = rows[r];
+                if (!bits) continue;
+                for (int b = 0; b < 8; ++b)
+                    if (bits & (0x80 >> b)) p[b] = c;
+            }
+            continue;
+        }
+        for (int r = 0; r < 8; ++r) {
+            std::uint8_t bits = rows[r];
+            for (int b = 0; b < 8; ++b) {
+                if (!(bits & (0x80 >> b))) continue;
+                const int u = u0 + b * n, v = r * n;
+                // The n x n block of this bit.
+                if (!frame.vertical) {
+                    solid_box(x + u, y + v, x + u + n - 1, y + v + n - 1, c);
+                } else {
+                    solid_box(frame.sx(u, v), frame.sy(u + n - 1, v), frame.sx(u, v + n - 1), frame.sy(u, v), c);
+                }
+            }
+        }
+    }
+}
+
+void stroked_text(int x, int y, const char* text) {
+    const fonts::stroked_font& f = stroked(state.font);
+    const std::uint8_t c = state.colour;
+    const long long total = advance_units(text);
+    const text_frame frame{x, y, to_pixels(total), state.direction == VERT_DIR};
+    long long pen = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        const fonts::stroked_glyph& g = f.glyphs[*p];
+        const std::int8_t* pt = f.points + 2 * g.first;
+        bool have_prev = false;
+        int pu = 0, pv = 0;
+        for (int i = 0; i < g.count; ++i, pt += 2) {
+            if (pt[0] == fonts::pen_up) {
+                have_prev = false;
+                continue;
+            }
+            int u = to_pixels(pen + pt[0] - g.left);
+            int v = to_pixels(pt[1] - f.top);
+            if (have_prev) {
+                draw_line(frame.sx(pu, pv), frame.sy(pu, pv), frame.sx(u, v), frame.sy(u, v), c, NORM_WIDTH);
+            } else if (i + 1 >= g.count || pt[2] == fonts::pen_up) {
+                plot(frame.sx(u, v), frame.sy(u, v), c); // a stroke of one point
+            }
+            pu = u;
+            pv = v;
+            have_prev = true;
+        }
+        pen += g.right - g.left;
+    }
+}
+
+// ---------------------------------------------------------------- images
+
+// Image buffers: width and height as two little-endian 16-bit words, then
+// the rows, two pixels a byte (the left one in the high half), each row
+// starting on a new byte.
+constexpr unsigned image_header = 4;
+
+unsigned image_row_bytes(unsigned w) { return (w + 1) / 2; }
+
+} // namespace
+
+// ---------------------------------------------------------------- set-up
+
+int registerbgidriver(int) { return VGA; }
+
+int registerbgifont(int font) { return font >= 0 ? font : 0; }
+
+void initgraph(int* driver, int* mode, const char*) {
+    if (driver) *driver = VGA;
+    if (mode) *mode = VGAHI;
+    state = graphics_state{};
+    std::memset(pixels(), 0, std::size_t(screen_w) * screen_h);
+}
+
+int graphresult() { return grOk; }
+
+void detectgraph(int* driver, int* mode) {
+    if (driver) *driver = VGA;
+    if (mode) *mode = VGAHI;
+}
+
+void closegraph() { state = graphics_state{}; }
+
+// ---------------------------------------------------------------- styles
+
+void setcolor(int colour) { state.colour = static_cast<std::uint8_t>(colour & 15); }
+
+int getcolor() { return state.colour; }
+
+void setfillstyle(int pattern, int colour) {
+    // Patterns beyond the standard ones (the user pattern 12 included) fill solid.
+    state.fill_pattern = pattern >= EMPTY_FILL && pattern <= CLOSE_DOT_FILL ? pattern : SOLID_FILL;
+    state.fill_colour = static_cast<std::uint8_t>(colour & 15);
+}
+
+void setlinestyle(int, unsigned, int thickness) {
+    state.thickness = thickness >= THICK_WIDTH ? THICK_WIDTH : NORM_WIDTH;
+}
+
+void settextstyle(int font, int direction, int size) {
+    state.font = font >= DEFAULT_FONT && font <= SANS_SERIF_FONT ? font : DEFAULT_FONT;
+    state.direction = direction == VERT_DIR ? VERT_DIR : HORIZ_DIR;
+    state.size = std::clamp(size, 1, 10);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void putpixel(int x, int y, int colour) { plot(x, y, static_cast<std::uint8_t>(colour & 15)); }
+
+int getpixel(int x, int y) { return on_screen(x, y) ? pixels()[y * screen_w + x] & 15 : 0; }
+
+void line(int x1, int y1, int x2, int y2) { draw_line(x1, y1, x2, y2, state.colour, state.thickness); }
+
+void rectangle(int left, int top, int right, int bottom) {
+    outline_box(left, top, right, bottom, state.colour, state.thickness);
+}
+
+void bar(int left, int top, int right, int bottom) {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    top = std::max(top, 0);
+    bottom = std::min(bottom, screen_h - 1);
+    for (int y = top; y <= bottom; ++y) fill_span(y, left, right);
+}
+
+void bar3d(int left, int top, int right, int bottom, int depth, int top_flag) {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    bar(left, top, right, bottom);
+    outline_box(left, top, right, bottom, state.colour, state.thickness);
+    if (depth > 0) {
+        const int up = depth * 3 / 4;
+        const std::uint8_t c = state.colour;
+        const int w = state.thickness;
+        draw_line(right, bottom, right + depth, bottom - up, c, w);
+        draw_line(right + depth, bottom - up, right + depth, top - up, c, w);
+        if (top_flag) {
+            draw_line(right, top, right + depth, top - up, c, w);
+            draw_line(left, top, left + depth, top - up, c, w);
+            draw_line(left + depth, top - up, right + depth, top - up, c, w);
+        }
+    }
+}
+
+void fillellipse(int x, int y, int x_radius, int y_radius) {
+    const int rx = x_radius < 0 ? -x_radius : x_radius;
+    const int ry = y_radius < 0 ? -y_radius : y_radius;
+    for (int dy = -ry; dy <= ry; ++dy) {
+        const int w = ellipse_half_width(dy, rx, ry);
+        fill_span(y + dy, x - w, x + w);
+    }
+    ellipse_outline(x, y, rx, ry, state.colour);
+    if (state.thickness == THICK_WIDTH) {
+        ellipse_outline(x, y, rx + 1, ry + 1, state.colour);
+        if (rx > 0 && ry > 0) ellipse_outline(x, y, rx - 1, ry - 1, state.colour);
+    }
+}
+
+void outtextxy(int x, int y, const char* cp437_text) {
+    if (!cp437_text) return;
+    if (state.font == DEFAULT_FONT) bitmap_text(x, y, cp437_text);
+    else stroked_text(x, y, cp437_text);
+}
+
+int textwidth(const char* cp437_text) {
+    if (!cp437_text) return 0;
+    if (state.font == DEFAULT_FONT) return 8 * state.size * text_length(cp437_text);
+    return to_pixels(advance_units(cp437_text));
+}
+
+int textheight(const char*) {
+    if (state.font == DEFAULT_FONT) return 8 * state.size;
+    const fonts::stroked_font& f = stroked(state.font);
+    return to_pixels(f.bottom - f.top) + 1;
+}
+
+// ---------------------------------------------------------------- images
+
+unsigned imagesize(int left, int top, int right, int bottom) {
+    const long long w = std::llabs(static_cast<long long>(right) - left) + 1;
+    const long long h = std::llabs(static_cast<long long>(bottom) - top) + 1;
+    if (w > 0xFFFF || h > 0xFFFF) return 0;
+    return image_header + image_row_bytes(static_cast<unsigned>(w)) * static_cast<unsigned>(h);
+}
+
+void getimage(int left, int top, int right, int bottom, void* buffer) {
+    if (!buffer || imagesize(left, top, right, bottom) == 0) return;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    const unsigned w = unsigned(right - left + 1), h = unsigned(bottom - top + 1);
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    out[0] = std::uint8_t(w & 0xFF);
+    out[1] = std::uint8_t(w >> 8);
+    out[2] = std::uint8_t(h & 0xFF);
+    out[3] = std::uint8_t(h >> 8);
+    std::uint8_t* p = out + image_header;
+    const unsigned row_bytes = image_row_bytes(w);
+    for (unsigned r = 0; r < h; ++r, p += row_bytes) {
+        std::memset(p, 0, row_bytes);
+        const int y = top + int(r);
+        for (unsigned i = 0; i < w; ++i) {
+            const int px = getpixel(left + int(i), y);
+            p[i / 2] |= std::uint8_t((i & 1) ? px : px << 4);
+        }
+    }
+}
+
+void putimage(int left, int top, const void* buffer, int op) {
+    if (!buffer) return;
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    const unsigned w = in[0] | unsigned(in[1]) << 8;
+    const unsigned h = in[2] | unsigned(in[3]) << 8;
+    const std::uint8_t* p = in + image_header;
+    const unsigned row_bytes = image_row_bytes(w);
+    std::uint8_t* fb = pixels();
+    for (unsigned r = 0; r < h; ++r, p += row_bytes) {
+        const long long y = static_cast<long long>(top) + r;
+        if (y < 0 || y >= screen_h) continue;
+        std::uint8_t* row = fb + y * screen_w;
+        for (unsigned i = 0; i < w; ++i) {
+            const long long x = static_cast<long long>(left) + i;
+            if (x < 0 || x >= screen_w) continue;
+            const std::uint8_t src = (i & 1) ? (p[i / 2] & 15) : (p[i / 2] >> 4);
+            std::uint8_t& dst = row[x];
+            switch (op) {
+            case XOR_PUT: dst = (dst ^ src) & 15; break;
+            case OR_PUT: dst = (dst | src) & 15; break;
+            case AND_PUT: dst = (dst & src) & 15; break;
+            case NOT_PUT: dst = ~src & 15; break;
+            default: dst = src; break;
+            }
+        }
+    }
+}
