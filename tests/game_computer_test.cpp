@@ -10,6 +10,7 @@
 #include "game/computer.h"
 #include "game/rules.h"
 #include "game/state.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 
 namespace {
@@ -98,6 +99,7 @@ class Computer : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        headless::reset();
         game_settings = {};
         game_state = {};
         game_settings.level = 1;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "game/state.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "storage/saves.h"
 
@@ -189,16 +190,15 @@ TEST(DealStartCells, FollowsTheGenerator)
     // Replays the deal from the generator: the discard of as many values as
     // the clock's current second, a column then a row for each cell, retries
     // on an occupied cell, and the side to move.
-    std::set<int> seconds;
+    headless::reset();
     for (int n = 5; n <= 20; ++n) {
         for (std::uint32_t seed : {1u, 77u, 4242u, 99999u}) {
-            // Let the clock move on so that deals happen at several seconds.
-            platform::delay_ms(7300);
+            int second = static_cast<int>((seed + static_cast<std::uint32_t>(n) * 7) % 60);
+            headless::set_clock(2026, 3, 14, 15, 9, second);
+            ASSERT_EQ(platform::now().second, second);
             fresh_game(n, 1);
             clear_board();
             random_seed = seed;
-            int second = platform::now().second;
-            seconds.insert(second);
             deal_start_cells();
             std::uint32_t after = random_seed;
 
@@ -222,11 +222,11 @@ TEST(DealStartCells, FollowsTheGenerator)
             EXPECT_EQ(random_seed, after);
         }
     }
-    EXPECT_GT(seconds.size(), 10u);
 }
 
 TEST(DealStartCells, OneCellEachUpTo12TwoFrom13)
 {
+    headless::reset();
     std::set<int> movers;
     for (int n = 5; n <= 20; ++n) {
         for (int game = 0; game < 200; ++game) {
@@ -252,6 +252,7 @@ TEST(DealStartCells, OneCellEachUpTo12TwoFrom13)
 
 TEST(DealStartCells, SameSecondSameDealAfterStart)
 {
+    headless::reset();
     fresh_game(13, 1);
     clear_board();
     random_seed = 1;
@@ -269,6 +270,7 @@ TEST(DealStartCells, SameSecondSameDealAfterStart)
 
 TEST(DealStartCells, BoardSizeOutOfRangeStaysOnTheBoard)
 {
+    headless::reset();
     for (int size : {-7, 0, 4, 21, 400, 32767}) {
         fresh_game(size, 1);
         clear_board();
