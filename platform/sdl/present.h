@@ -1,0 +1,182 @@
+// Turning the 640 x 480 screen of colour indices into the pixels of the
+// window: through the palette into 32-bit pixels, enlarged to the size of
+// the picture in the window.
+//
+// Whole multiples of 640 x 480 are drawn nearest-neighbour, every screen
+// pixel a k x k square.  Other sizes use "sharp" scaling: the picture is
+// enlarged nearest-neighbour to the next whole multiple, then brought down
+// linearly to the size wanted, so that only the pixels on the edges of
+// screen pixels are blended and the picture stays crisp without gaps.
+//
+// No SDL here: the routines write into any 32-bit pixel buffer.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace platform::sdl {
+
+inline constexpr int source_width = 640;
+inline constexpr int source_height = 480;
+
+// A rectangle, right and bottom excluded.
+struct area {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// Indices to pixels, one for one: rows [a.y0, a.y1), columns [a.x0, a.x1)
+// of the source into the same place of out (pitch in pixels).
+inline void convert_1x(const std::uint8_t* src, const std::uint32_t lut[16], std::uint32_t* out,
+                       int out_pitch, area a) {
+    for (int y = a.y0; y < a.y1; ++y) {
+        const std::uint8_t* s = src + y * source_width;
+        std::uint32_t* d = out + static_cast<std::ptrdiff_t>(y) * out_pitch;
+        for (int x = a.x0; x < a.x1; ++x) d[x] = lut[s[x] & 15];
+    }
+}
+
+// Indices to pixels enlarged k times: the source area a lands at
+// (a.x0 * k, a.y0 * k) of out, which starts at the picture's top-left.
+inline void convert_scaled(const std::uint8_t* src, const std::uint32_t lut[16], std::uint32_t* out,
+                           int out_pitch, int k, area a) {
+    if (k == 1) {
+        convert_1x(src, lut, out, out_pitch, a);
+        return;
+    }
+    const int n = a.x1 - a.x0;
+    for (int y = a.y0; y < a.y1; ++y) {
+        const std::uint8_t* s = src + y * source_width + a.x0;
+        std::uint32_t* first = out + static_cast<std::ptrdiff_t>(y) * k * out_pitch + a.x0 * k;
+        std::uint32_t* d = first;
+        if (k == 2) {
+            for (int x = 0; x < n; ++x) {
+                std::uint32_t c = lut[s[x] & 15];
+                d[0] = c;
+                d[1] = c;
+                d += 2;
+            }
+        } else {
+            for (int x = 0; x < n; ++x) {
+                std::uint32_t c = lut[s[x] & 15];
+                for (int i = 0; i < k; ++i) d[i] = c;
+                d += k;
+            }
+        }
+        for (int r = 1; r < k; ++r)
+            std::memcpy(first + static_cast<std::ptrdiff_t>(r) * out_pitch, first,
+                        static_cast<std::size_t>(n) * k * sizeof(std::uint32_t));
+    }
+}
+
+// How a picture of width w (or height) samples the source of length n: for
+// each picture pixel the two source pixels it lies between and the weight
+// of the second (0..256).
+struct sample_axis {
+    std::vector<std::uint16_t> a, b;
+    std::vector<std::uint16_t> w;
+};
+
+inline sample_axis sharp_axis(int n, int w) {
+    sample_axis ax;
+    ax.a.resize(w);
+    ax.b.resize(w);
+    ax.w.resize(w);
+    int k = (w + n - 1) / n; // the next whole multiple at or above w
+    if (k < 1) k = 1;
+    const double big = static_cast<double>(n) * k;
+    for (int i = 0; i < w; ++i) {
+        // Centre of picture pixel i in the enlarged picture's pixels.
+        double p = (i + 0.5) * big / w - 0.5;
+        if (p < 0) p = 0;
+        int p0 = static_cast<int>(std::floor(p));
+        double f = p - p0;
+        int p1 = std::min(p0 + 1, n * k - 1);
+        int s0 = p0 / k, s1 = p1 / k;
+        int weight = static_cast<int>(std::lround(f * 256));
+        if (s0 == s1 || weight == 0) {
+            s1 = s0;
+            weight = 0;
+        } else if (weight >= 256) {
+            s0 = s1;
+            weight = 0;
+        }
+        ax.a[i] = static_cast<std::uint16_t>(s0);
+        ax.b[i] = static_cast<std::uint16_t>(s1);
+        ax.w[i] = static_cast<std::uint16_t>(weight);
+    }
+    return ax;
+}
+
+inline std::uint32_t blend(std::uint32_t p, std::uint32_t q, unsigned w) {
+    // w of 256 parts of q.
+    std::uint32_t rb = ((p & 0xFF00FF) * (256 - w) + (q & 0xFF00FF) * w) >> 8;
+    std::uint32_t g = ((p & 0x00FF00) * (256 - w) + (q & 0x00FF00) * w) >> 8;
+    return (rb & 0xFF00FF) | (g & 0x00FF00) | (p & 0xFF000000);
+}
+
+// Sharp scaling into the picture rows [y0, y1) and columns [x0, x1) (picture
+// coordinates) of out, which starts at the picture's top-left.  lut must
+// hold pixels whose colour channels are 8 bits at 0, 8 and 16.
+inline void convert_sharp(const std::uint8_t* src, const std::uint32_t lut[16], std::uint32_t* out,
+                          int out_pitch, const sample_axis& xs, const sample_axis& ys, area pic) {
+    for (int y = pic.y0; y < pic.y1; ++y) {
+        const std::uint8_t* r0 = src + ys.a[y] * source_width;
+        const std::uint8_t* r1 = src + ys.b[y] * source_width;
+        const unsigned wy = ys.w[y];
+        std::uint32_t* d = out + static_cast<std::ptrdiff_t>(y) * out_pitch;
+        for (int x = pic.x0; x < pic.x1; ++x) {
+            const unsigned wx = xs.w[x];
+            std::uint32_t c = lut[r0[xs.a[x]] & 15];
+            if (wx) c = blend(c, lut[r0[xs.b[x]] & 15], wx);
+            if (wy) {
+                std::uint32_t c1 = lut[r1[xs.a[x]] & 15];
+                if (wx) c1 = blend(c1, lut[r1[xs.b[x]] & 15], wx);
+                c = blend(c, c1, wy);
+            }
+            d[x] = c;
+        }
+    }
+}
+
+// The rows of the screen that differ between two frames, as a few
+// rectangles: each run of changed rows (runs closer than `gap` rows are
+// joined) with the columns that changed in it.  Returns how many were
+// written into out (at most max).
+inline int changed_areas(const std::uint8_t* now, const std::uint8_t* before, area* out, int max,
+                         int gap = 8) {
+    int count = 0;
+    int y = 0;
+    while (y < source_height && count < max) {
+        while (y < source_height &&
+               std::memcmp(now + y * source_width, before + y * source_width, source_width) == 0)
+            ++y;
+        if (y >= source_height) break;
+        area a{source_width, y, 0, y};
+        int quiet = 0;
+        for (; y < source_height && quiet <= gap; ++y) {
+            const std::uint8_t* p = now + y * source_width;
+            const std::uint8_t* q = before + y * source_width;
+            if (std::memcmp(p, q, source_width) == 0) {
+                ++quiet;
+                continue;
+            }
+            quiet = 0;
+            int l = 0, r = source_width - 1;
+            while (p[l] == q[l]) ++l;
+            while (p[r] == q[r]) --r;
+            a.x0 = std::min(a.x0, l);
+            a.x1 = std::max(a.x1, r + 1);
+            a.y1 = y + 1;
+        }
+        if (count == max - 1) a = {0, a.y0, source_width, source_height}; // the rest in one
+        out[count++] = a;
+        if (count == max) break;
+    }
+    return count;
+}
+
+} // namespace platform::sdl

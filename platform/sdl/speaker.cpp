@@ -1,0 +1,183 @@
+#include "platform/sdl/speaker.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace platform::sdl {
+
+namespace {
+
+// PolyBLEP: the step of a square wave smoothed over the sample on either
+// side of it, which removes most of the aliasing of a naive square.
+double blep(double t, double dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0;
+    }
+    if (t > 1.0 - dt) {
+        t = (t - 1.0) / dt;
+        return t * t + t + t + 1.0;
+    }
+    return 0.0;
+}
+
+struct change {
+    std::int64_t at; // sample index
+    int hz;
+};
+
+constexpr int queue_size = 64;
+
+struct speaker_device {
+    SDL_AudioDeviceID id = 0;
+    bool paused = true;
+    int buffer = 512;
+    square_synth synth;
+    // Guarded by the device lock:
+    std::int64_t rendered = 0;  // samples produced so far
+    change queue[queue_size];
+    int head = 0, count = 0;
+    // Where the stamps of the main thread meet the sample stream.
+    std::int64_t base_sample = 0;
+    std::int64_t base_ns = 0;
+    std::int64_t last_sound_ns = 0;
+};
+speaker_device dev;
+
+std::int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void SDLCALL fill(void*, Uint8* stream, int len) {
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    int n = len / static_cast<int>(sizeof(std::int16_t));
+    while (n > 0) {
+        int run = n;
+        if (dev.count > 0) {
+            std::int64_t until = dev.queue[dev.head].at - dev.rendered;
+            if (until <= 0) {
+                dev.synth.set(dev.queue[dev.head].hz);
+                dev.head = (dev.head + 1) % queue_size;
+                --dev.count;
+                continue;
+            }
+            if (until < run) run = static_cast<int>(until);
+        }
+        dev.synth.render(out, run);
+        out += run;
+        n -= run;
+        dev.rendered += run;
+    }
+}
+
+} // namespace
+
+void square_synth::set(int new_hz) {
+    hz = new_hz > 0 ? new_hz : 0;
+    if (hz > 0) {
+        if (envelope <= 0) phase = 0; // a note out of silence starts its period
+        playing_hz = hz;
+    }
+}
+
+void square_synth::render(std::int16_t* out, int n) {
+    const double step = ramp > 0 ? 1.0 / ramp : 1.0;
+    const double peak = level * 32767.0;
+    for (int i = 0; i < n; ++i) {
+        if (hz > 0) envelope = std::min(1.0, envelope + step);
+        else envelope = std::max(0.0, envelope - step);
+        if (envelope <= 0 || playing_hz <= 0) {
+            out[i] = 0;
+            continue;
+        }
+        double dt = playing_hz / rate;
+        if (dt > 0.5) dt = 0.5; // above half the sample rate: as loud as it gets
+        double v = phase < 0.5 ? 1.0 : -1.0;
+        v += blep(phase, dt);
+        double half = phase + 0.5;
+        if (half >= 1.0) half -= 1.0;
+        v -= blep(half, dt);
+        phase += dt;
+        if (phase >= 1.0) phase -= 1.0;
+        out[i] = static_cast<std::int16_t>(std::lround(v * peak * envelope));
+    }
+}
+
+bool open_speaker() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = fill;
+    dev.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (dev.id == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    dev.synth.rate = have.freq;
+    dev.synth.ramp = std::max(8, have.freq / 1500); // about two thirds of a millisecond
+    dev.buffer = have.samples > 0 ? have.samples : 512;
+    dev.paused = true;
+    return true;
+}
+
+void close_speaker() {
+    if (dev.id == 0) return;
+    SDL_CloseAudioDevice(dev.id);
+    dev.id = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void speaker_tone(int hz) {
+    if (dev.id == 0) return;
+    std::int64_t t = now_ns();
+    SDL_LockAudioDevice(dev.id);
+    const std::int64_t lead = 2 * dev.buffer;
+    const bool idle = dev.count == 0 && dev.synth.silent();
+    if (dev.paused || idle) {
+        // Out of silence: this note starts a little ahead of what the card
+        // has taken, and the notes after it keep their distances from it.
+        dev.base_sample = dev.rendered + lead;
+        dev.base_ns = t;
+    }
+    std::int64_t at = dev.base_sample + (t - dev.base_ns) * static_cast<std::int64_t>(dev.synth.rate) /
+                                            1000000000;
+    if (at < dev.rendered) { // fell behind the card: start again from here
+        dev.base_sample = dev.rendered + lead;
+        dev.base_ns = t;
+        at = dev.base_sample;
+    }
+    if (dev.count == queue_size) { // full: the oldest change takes effect now
+        dev.synth.set(dev.queue[dev.head].hz);
+        dev.head = (dev.head + 1) % queue_size;
+        --dev.count;
+    }
+    dev.queue[(dev.head + dev.count) % queue_size] = {at, hz};
+    ++dev.count;
+    dev.last_sound_ns = t;
+    SDL_UnlockAudioDevice(dev.id);
+    if (dev.paused && hz > 0) {
+        SDL_PauseAudioDevice(dev.id, 0);
+        dev.paused = false;
+    }
+}
+
+void speaker_idle() {
+    if (dev.id == 0 || dev.paused) return;
+    SDL_LockAudioDevice(dev.id);
+    bool quiet = dev.count == 0 && dev.synth.silent();
+    SDL_UnlockAudioDevice(dev.id);
+    if (quiet && now_ns() - dev.last_sound_ns > 2'000'000'000LL) {
+        SDL_PauseAudioDevice(dev.id, 1);
+        dev.paused = true;
+    }
+}
+
+} // namespace platform::sdl

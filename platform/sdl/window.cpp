@@ -1,0 +1,488 @@
+// The game in a real window: SDL2 video, keyboard, mouse and sound behind
+// the hooks of platform/backend.h.
+//
+// The window shows the 640 x 480 screen enlarged (nearest-neighbour at whole
+// multiples, sharp scaling in between, 4:3 kept with black bars), presented
+// whenever the screen changed, at every input poll and during every delay,
+// so the window stays alive however the game waits.  The mouse cursor is
+// composited into the presented picture, never into the game's screen; the
+// system pointer is hidden over the window.
+
+#include "platform/backend.h"
+#include "platform/sdl/icon.h"
+#include "platform/sdl/keymap.h"
+#include "platform/sdl/present.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/speaker.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+namespace platform::sdl {
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+struct window_state {
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr; // the window's own; replaced on resize
+    SDL_Surface* shadow = nullptr;  // 32-bit picture when the window's pixels are not
+    std::uint32_t lut[16] = {};
+    std::array<std::uint8_t, source_width * source_height> shown{}; // what the window shows
+    std::array<std::uint8_t, source_width * source_height> next{};
+    bool redraw = true;       // the whole window must be drawn again
+    bool resend = false;      // the window's pixels must be sent again
+    // The picture in the window's pixels.
+    int out_w = 0, out_h = 0;
+    int pic_x = 0, pic_y = 0, pic_w = source_width, pic_h = source_height;
+    int factor = 1;           // whole multiple, 0 for sharp scaling
+    sample_axis xs, ys;
+    bool focused = false;
+    bool fullscreen = false;
+    key_translator keys;
+    // Where the system cannot warp the pointer (Wayland), the game's pointer
+    // follows the relative motion from where the game put it.
+    bool relative_pointer = false;
+    double rel_x = 0, rel_y = 0;
+    clock_type::time_point title_until{};
+    bool title_message = false;
+    clock_type::time_point started = clock_type::now();
+};
+window_state w;
+
+void fail(const char* what) {
+    std::fprintf(stderr, "tervalor: %s: %s\n", what, SDL_GetError());
+    std::exit(1);
+}
+
+// The largest whole multiple of 640 x 480 that fits the desktop.
+int desktop_factor() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return 2;
+    // Room for the window's frame and title.
+    const int frame = 40;
+    int k = std::min(usable.w / source_width, (usable.h - frame) / source_height);
+    return k < 1 ? 1 : k;
+}
+
+void layout() {
+    w.surface = SDL_GetWindowSurface(w.window);
+    if (w.surface == nullptr) return;
+    w.out_w = w.surface->w;
+    w.out_h = w.surface->h;
+    if (w.out_w * 3 <= w.out_h * 4) {
+        w.pic_w = w.out_w;
+        w.pic_h = w.out_w * 3 / 4;
+    } else {
+        w.pic_h = w.out_h;
+        w.pic_w = w.out_h * 4 / 3;
+    }
+    w.pic_w = std::max(1, w.pic_w);
+    w.pic_h = std::max(1, w.pic_h);
+    w.pic_x = (w.out_w - w.pic_w) / 2;
+    w.pic_y = (w.out_h - w.pic_h) / 2;
+    if (w.pic_w % source_width == 0 && w.pic_h == w.pic_w / source_width * source_height) {
+        w.factor = w.pic_w / source_width;
+    } else {
+        w.factor = 0;
+        w.xs = sharp_axis(source_width, w.pic_w);
+        w.ys = sharp_axis(source_height, w.pic_h);
+    }
+
+    // Pixels are drawn straight into the window when they are 32-bit with
+    // 8-bit channels at the usual places; otherwise into a 32-bit copy.
+    const Uint32 f = w.surface->format->format;
+    const bool direct = f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888 ||
+                        f == SDL_PIXELFORMAT_BGR888 || f == SDL_PIXELFORMAT_ABGR8888;
+    if (w.shadow) {
+        SDL_FreeSurface(w.shadow);
+        w.shadow = nullptr;
+    }
+    if (!direct) w.shadow = SDL_CreateRGBSurfaceWithFormat(0, w.out_w, w.out_h, 32, SDL_PIXELFORMAT_ARGB8888);
+    const SDL_PixelFormat* pf = w.shadow ? w.shadow->format : w.surface->format;
+    for (int i = 0; i < 16; ++i) {
+        std::uint32_t c = platform::palette_rgb[i];
+        w.lut[i] = SDL_MapRGB(pf, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+    }
+    w.redraw = true;
+}
+
+// The part of the window's pixels a screen area covers.
+SDL_Rect window_area(area a) {
+    if (w.factor > 0)
+        return {w.pic_x + a.x0 * w.factor, w.pic_y + a.y0 * w.factor, (a.x1 - a.x0) * w.factor,
+                (a.y1 - a.y0) * w.factor};
+    // Sharp scaling blends across the edges of screen pixels: one more
+    // pixel of the picture on each side.
+    int x0 = std::max(0, a.x0 * w.pic_w / source_width - 1);
+    int x1 = std::min(w.pic_w, (a.x1 * w.pic_w + source_width - 1) / source_width + 1);
+    int y0 = std::max(0, a.y0 * w.pic_h / source_height - 1);
+    int y1 = std::min(w.pic_h, (a.y1 * w.pic_h + source_height - 1) / source_height + 1);
+    return {w.pic_x + x0, w.pic_y + y0, x1 - x0, y1 - y0};
+}
+
+void present() {
+    if (w.window == nullptr) return;
+    feed::compose_screen(w.next.data());
+    if (w.surface == nullptr) layout();
+    if (w.surface == nullptr) return;
+
+    area areas[8];
+    int n;
+    if (w.redraw) {
+        areas[0] = {0, 0, source_width, source_height};
+        n = 1;
+    } else {
+        n = changed_areas(w.next.data(), w.shown.data(), areas, 8);
+        if (n == 0 && !w.resend) return;
+    }
+
+    SDL_Surface* target = w.shadow ? w.shadow : w.surface;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    if (w.redraw) SDL_FillRect(target, nullptr, w.lut[0]);
+    auto* pixels = static_cast<std::uint32_t*>(target->pixels);
+    const int pitch = target->pitch / 4;
+    std::uint32_t* picture = pixels + static_cast<std::ptrdiff_t>(w.pic_y) * pitch + w.pic_x;
+    SDL_Rect rects[8];
+    for (int i = 0; i < n; ++i) {
+        rects[i] = window_area(areas[i]);
+        if (w.factor > 0) {
+            convert_scaled(w.next.data(), w.lut, picture, pitch, w.factor, areas[i]);
+        } else {
+            area pic{rects[i].x - w.pic_x, rects[i].y - w.pic_y, rects[i].x - w.pic_x + rects[i].w,
+                     rects[i].y - w.pic_y + rects[i].h};
+            convert_sharp(w.next.data(), w.lut, picture, pitch, w.xs, w.ys, pic);
+        }
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (w.shadow) {
+        if (w.redraw || w.resend) {
+            SDL_BlitSurface(w.shadow, nullptr, w.surface, nullptr);
+        } else {
+            for (int i = 0; i < n; ++i) {
+                SDL_Rect r = rects[i];
+                SDL_BlitSurface(w.shadow, &r, w.surface, &r);
+            }
+        }
+    }
+    if (w.redraw || w.resend) SDL_UpdateWindowSurface(w.window);
+    else SDL_UpdateWindowSurfaceRects(w.window, rects, n);
+    std::swap(w.shown, w.next);
+    w.redraw = false;
+    w.resend = false;
+}
+
+// ---------------------------------------------------------------- pointer
+void window_size(int* ww, int* wh) {
+    SDL_GetWindowSize(w.window, ww, wh);
+    if (*ww <= 0) *ww = w.out_w > 0 ? w.out_w : 1;
+    if (*wh <= 0) *wh = w.out_h > 0 ? w.out_h : 1;
+}
+
+// A point of the window (in its own units, which are not pixels on a
+// high-density display) to screen pixels, clamped to the screen.
+void to_screen(int wx, int wy, int* sx, int* sy) {
+    int ww, wh;
+    window_size(&ww, &wh);
+    if (w.out_w <= 0) {
+        *sx = wx * source_width / ww;
+        *sy = wy * source_height / wh;
+    } else {
+        double px = (wx + 0.5) * w.out_w / ww - w.pic_x;
+        double py = (wy + 0.5) * w.out_h / wh - w.pic_y;
+        *sx = static_cast<int>(std::floor(px * source_width / w.pic_w));
+        *sy = static_cast<int>(std::floor(py * source_height / w.pic_h));
+    }
+    *sx = std::clamp(*sx, 0, source_width - 1);
+    *sy = std::clamp(*sy, 0, source_height - 1);
+}
+
+// The centre of a screen pixel as a point of the window.
+void to_window(int sx, int sy, int* wx, int* wy) {
+    int ww, wh;
+    window_size(&ww, &wh);
+    if (w.out_w <= 0 || w.pic_w <= 0) {
+        *wx = sx * ww / source_width;
+        *wy = sy * wh / source_height;
+        return;
+    }
+    double px = w.pic_x + (sx + 0.5) * w.pic_w / source_width;
+    double py = w.pic_y + (sy + 0.5) * w.pic_h / source_height;
+    *wx = static_cast<int>(std::floor(px * ww / w.out_w));
+    *wy = static_cast<int>(std::floor(py * wh / w.out_h));
+}
+
+void pointer_at(int wx, int wy) {
+    int sx, sy;
+    to_screen(wx, wy, &sx, &sy);
+    feed::pointer(sx, sy);
+}
+
+void pointer_moved(const SDL_MouseMotionEvent& m) {
+    if (!w.relative_pointer) {
+        pointer_at(m.x, m.y);
+        return;
+    }
+    int ww, wh;
+    window_size(&ww, &wh);
+    w.rel_x += m.xrel * (static_cast<double>(w.out_w) / ww) * source_width / w.pic_w;
+    w.rel_y += m.yrel * (static_cast<double>(w.out_h) / wh) * source_height / w.pic_h;
+    feed::pointer(static_cast<int>(std::floor(w.rel_x)), static_cast<int>(std::floor(w.rel_y)));
+    // The driver keeps the pointer in its range: so does the motion.
+    if (static_cast<int>(std::floor(w.rel_x)) != feed::pointer_x()) w.rel_x = feed::pointer_x() + 0.5;
+    if (static_cast<int>(std::floor(w.rel_y)) != feed::pointer_y()) w.rel_y = feed::pointer_y() + 0.5;
+}
+
+int button_mask(Uint8 b) {
+    switch (b) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------- window keys
+void set_title(const std::string& title) { SDL_SetWindowTitle(w.window, title.c_str()); }
+
+void toggle_fullscreen() {
+    w.fullscreen = !w.fullscreen;
+    SDL_SetWindowFullscreen(w.window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    w.surface = nullptr; // the size changes
+}
+
+void take_screenshot() {
+    std::string path = save_screenshot(platform::framebuffer());
+    std::string title;
+    if (path.empty()) {
+        title = "Tervalor — capture d'écran impossible dans " + screenshot_folder();
+    } else {
+        std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+        if (!home.empty() && path.rfind(home + "/", 0) == 0) path = "~" + path.substr(home.size());
+        title = "Tervalor — capture enregistrée : " + path;
+    }
+    set_title(title);
+    w.title_message = true;
+    w.title_until = clock_type::now() + std::chrono::seconds(4);
+}
+
+// ---------------------------------------------------------------- events
+void quit() {
+    // Closing the window ends the game, as switching the PC off did.
+    platform::stop();
+    std::exit(0);
+}
+
+void handle(const SDL_Event& e) {
+    key_bytes bytes;
+    window_action action = translate_event(w.keys, e, bytes);
+    for (int i = 0; i < bytes.count; ++i) {
+        if (bytes.byte[i] == 0 && i + 1 < bytes.count) {
+            feed::extended(bytes.byte[++i]);
+        } else {
+            feed::key(bytes.byte[i]);
+        }
+    }
+    if (action == window_action::toggle_fullscreen) toggle_fullscreen();
+    else if (action == window_action::screenshot) take_screenshot();
+
+    switch (e.type) {
+    case SDL_QUIT: quit(); break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: w.surface = nullptr; break;
+        case SDL_WINDOWEVENT_EXPOSED: w.resend = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: w.focused = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: w.focused = false; break;
+        case SDL_WINDOWEVENT_ENTER:
+            if (w.relative_pointer) { // take up the system pointer where it came in
+                int x, y;
+                SDL_GetMouseState(&x, &y);
+                pointer_at(x, y);
+                w.rel_x = feed::pointer_x() + 0.5;
+                w.rel_y = feed::pointer_y() + 0.5;
+            }
+            break;
+        default: break;
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        pointer_moved(e.motion);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (!w.relative_pointer) pointer_at(e.button.x, e.button.y);
+        int mask = button_mask(e.button.button);
+        if (mask == 0) break;
+        if (e.type == SDL_MOUSEBUTTONDOWN) feed::button_down(mask);
+        else feed::button_up(mask);
+        break;
+    }
+    default: break;
+    }
+}
+
+void pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    key_bytes bytes;
+    translate_flush(w.keys, bytes);
+    for (int i = 0; i < bytes.count; ++i) {
+        if (bytes.byte[i] == 0 && i + 1 < bytes.count) feed::extended(bytes.byte[++i]);
+        else feed::key(bytes.byte[i]);
+    }
+    if (w.title_message && clock_type::now() >= w.title_until) {
+        w.title_message = false;
+        set_title("Tervalor");
+    }
+    speaker_idle();
+}
+
+// Waits for the next event at most ms milliseconds; handles it and any that
+// follow.
+void wait_event(int ms) {
+    SDL_Event e;
+    if (ms > 0 && SDL_WaitEventTimeout(&e, ms)) handle(e);
+    pump();
+}
+
+} // namespace
+
+} // namespace platform::sdl
+
+// ================================================================ backend hooks
+namespace platform::backend {
+
+using namespace platform::sdl;
+
+void start(int, char**) {
+    // The window takes no arguments.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // a software window: no GPU context
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fail("cannot open the window");
+
+    const int k = desktop_factor();
+    w.window = SDL_CreateWindow("Tervalor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, source_width * k,
+                                source_height * k, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (w.window == nullptr) fail("cannot open the window");
+    SDL_SetWindowMinimumSize(w.window, source_width / 2, source_height / 2);
+
+    std::vector<std::uint32_t> icon = icon_pixels(64);
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), 64, 64, 32, 64 * 4,
+                                                             SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_SetWindowIcon(w.window, s);
+        SDL_FreeSurface(s);
+    }
+
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    w.relative_pointer = driver && std::string(driver) == "wayland";
+    w.focused = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    layout();
+    open_speaker();
+    present();
+    pump();
+}
+
+void stop() {
+    close_speaker();
+    if (w.shadow) SDL_FreeSurface(w.shadow);
+    w.shadow = nullptr;
+    if (w.window) SDL_DestroyWindow(w.window);
+    w.window = nullptr;
+    w.surface = nullptr;
+    SDL_Quit();
+}
+
+void poll(poll_kind kind) {
+    pump();
+    present();
+    if (kind != poll_kind::key_wait || feed::keys_pending()) return;
+    // Nothing typed yet: sleep until something happens (or the title must
+    // be put back).
+    int ms = 500;
+    if (w.title_message) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(w.title_until - clock_type::now()).count();
+        ms = static_cast<int>(std::clamp<long long>(left, 1, 500));
+    }
+    wait_event(ms);
+    present();
+}
+
+void sleep_ms(int ms) {
+    const auto deadline = clock_type::now() + std::chrono::milliseconds(ms);
+    pump();
+    present();
+    for (;;) {
+        auto left = deadline - clock_type::now();
+        if (left <= std::chrono::nanoseconds(0)) break;
+        if (left > std::chrono::milliseconds(2)) {
+            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() - 1;
+            wait_event(static_cast<int>(wait));
+            present();
+        } else {
+            std::this_thread::sleep_until(deadline);
+        }
+    }
+}
+
+std::int64_t ticks_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - w.started).count();
+}
+
+date_time now() {
+    auto t = std::chrono::system_clock::now();
+    std::time_t secs = std::chrono::system_clock::to_time_t(t);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    ::localtime_r(&secs, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+            static_cast<int>(ms / 10)};
+}
+
+std::int64_t calendar_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+void tone(int hz) { speaker_tone(hz); }
+
+bool mouse_attached() { return true; }
+
+void warp_pointer(int x, int y) {
+    if (w.window == nullptr) return;
+    // Motion already on its way happened before the move: take it first.
+    pump();
+    feed::pointer(x, y);
+    x = feed::pointer_x();
+    y = feed::pointer_y();
+    w.rel_x = x + 0.5;
+    w.rel_y = y + 0.5;
+    if (w.focused && !w.relative_pointer) {
+        if (w.surface == nullptr) layout();
+        int wx, wy;
+        to_window(x, y, &wx, &wy);
+        SDL_WarpMouseInWindow(w.window, wx, wy);
+    }
+}
+
+std::int64_t free_memory() {
+    long pages = ::sysconf(_SC_AVPHYS_PAGES);
+    long size = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || size <= 0) return 0;
+    return static_cast<std::int64_t>(pages) * size;
+}
+
+} // namespace platform::backend
