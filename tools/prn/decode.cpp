@@ -278,12 +278,16 @@ bool decode_pcl(const std::uint8_t* d, std::size_t n, page_store& store) {
             out.error = format("offset %zu: byte %s is not part of a PCL raster dump", at, show_byte(b).c_str());
             return false;
         }
-        if (n - i < 2) {
-            out.error = format("offset %zu: the file ends inside an escape sequence", at);
+        if (i >= n) {
+            out.error = format("offset %zu: the file ends after ESC", at);
             return false;
         }
         if (d[i] != '*') {
             out.error = format("offset %zu: ESC %s is not a command of the PCL dumps", at, show_byte(d[i]).c_str());
+            return false;
+        }
+        if (n - i < 2) {
+            out.error = format("offset %zu: the file ends inside ESC *", at);
             return false;
         }
         const std::uint8_t group = d[i + 1];
@@ -499,8 +503,8 @@ bool identify(const std::uint8_t* d, std::size_t n, language& out) {
             if (d[k++] != b) return false;
         return true;
     };
-    if (starts({ESC, '*', 't'})) out = language::pcl;
-    else if (starts({ESC, '['})) out = language::canon;
+    if (starts({ESC, '*', 't', '1', '0', '0', 'R'})) out = language::pcl;
+    else if (starts({ESC, '[', '4', '1', '2', '8', '0', ';'})) out = language::canon;
     else if (starts({ESC, 'A', 0x08, ESC, 'A', 0x20})) out = language::ibm_x24;
     else if (starts({ESC, 'A', 0x07, ESC, 'L'})) out = language::epson_lq;
     else if (starts({ESC, 'A', 0x08, ESC, 'K'})) out = language::epson_fx;
@@ -537,8 +541,9 @@ outcome decode(const std::uint8_t* data, std::size_t size, language lang, paper 
     case language::canon: ok = decode_canon(data, size, store); break;
     }
     if (ok && store.lost_dots > 0)
-        result.notes.push_back(format("%lld dots fell outside the paper or past the end of the line and were "
-                                      "not printed", store.lost_dots));
+        result.notes.push_back(format("%lld dot%s fell outside the paper or past the end of the line and "
+                                      "%s not printed", store.lost_dots, store.lost_dots == 1 ? "" : "s",
+                                      store.lost_dots == 1 ? "was" : "were"));
     result.ok = ok && result.error.empty();
     result.pages = store.produced;
     return result;
