@@ -57,10 +57,18 @@ TEST(SoundCues, NotesAndDurationsOneAfterTheOther) {
             total += t.duration_ms;
         }
         EXPECT_EQ(headless::virtual_ms(), total) << c.name;
-        // The speaker is off at the end: the text form ends with the last note.
-        EXPECT_EQ(headless::tones_text().size() > 0, true);
     }
     sound_on = 0;
+}
+
+TEST(SoundCues, RecordedAsTheTonesFileWritesThem) {
+    sound_on = 1;
+    ASSERT_TRUE(run_script("", [] {
+        beep();
+        prompt_tune();
+    }));
+    sound_on = 0;
+    EXPECT_EQ(headless::tones_text(), "0 1500 40\n40 300 100\n140 500 200\n340 700 100\n");
 }
 
 TEST(SoundCues, SilentAndInstantUnlessSoundIsOne) {
