@@ -1,0 +1,18 @@
+#!/bin/sh
+# The test command: installs what the build needs (only what is missing),
+# builds everything in build/ci (the game, the headless runner, the tools,
+# the tests and the benchmarks, which are built but not run) and runs every
+# test.  Run it from anywhere inside a clone:  scripts/test.sh
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+sh scripts/install-packages.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTERVALOR_SDL=ON -DTERVALOR_TESTS=ON -DTERVALOR_BENCH=ON -DTERVALOR_DEV_UNRESOLVED=OFF
+cmake --build build/ci -j"$jobs"
+
+cd build/ci
+ctest --output-on-failure -j"$jobs"
