@@ -74,6 +74,7 @@ void finish_run() {
 
 [[noreturn]] void script_used_up() {
     if (s.executable) {
+        std::fprintf(stderr, "tervalor-headless: script used up; the program asks for input again\n");
         finish_run();
         std::fflush(nullptr);
         std::exit(3);
@@ -270,7 +271,14 @@ void start(int argc, char** argv) {
 }
 
 void stop() {
-    if (s.executable) headless::finish_run();
+    if (!s.executable) return;
+    bool pending_done = s.pending != nullptr && s.pending->kind == headless::command::key && s.key_pushed &&
+                        !feed::keys_pending();
+    const headless::command* left = s.pending != nullptr && !pending_done ? s.pending
+                                    : s.next < s.script.size() ? &s.script[s.next] : nullptr;
+    if (left != nullptr)
+        std::fprintf(stderr, "tervalor-headless: the program ended before script line %d was used\n", left->line);
+    headless::finish_run();
 }
 
 void poll(poll_kind kind) { headless::deliver(kind); }
