@@ -160,6 +160,11 @@ void update_clock()
     if (t.second < 2) {
         solid_box(126, 463, 154, 472, 1, 1);
         write_minute(t.minute);
+        // The minutes' box reaches into the character cell of the hour's
+        // colon (x 123..130): write the colon again so that it never
+        // vanishes from the clock.
+        setcolor(15);
+        outtextxy(123, 464, ":");
     }
     solid_box(154, 463, 169, 472, 1, 1);
     write_second(t.second);

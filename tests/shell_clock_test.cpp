@@ -108,6 +108,29 @@ TEST_F(Clock, TheMinutesAreRedrawnInTheFirstTwoSecondsOfAMinute)
     EXPECT_TRUE(cycle_at(9, 6, 2).minute_kept());
 }
 
+// A cycle that redraws parts of the clock leaves it as a whole redraw would.
+TEST_F(Clock, PartialRedrawsLeaveTheWholeClockText)
+{
+    struct step {
+        int from_h, from_m, from_s, to_h, to_m, to_s;
+    };
+    for (const step st : {step{9, 5, 59, 9, 6, 0}, step{9, 59, 59, 10, 0, 0}, step{10, 0, 0, 10, 0, 1},
+                          step{10, 0, 1, 10, 0, 4}, step{23, 59, 58, 23, 59, 59}}) {
+        headless::set_clock(2026, 1, 1, st.from_h, st.from_m, st.from_s);
+        draw_clock();
+        headless::set_clock(2026, 1, 1, st.to_h, st.to_m, st.to_s);
+        update_clock();
+        const std::vector<std::uint8_t> updated = headless::screen(true);
+        draw_clock();
+        const std::vector<std::uint8_t> whole = headless::screen(true);
+        int differing = 0;
+        for (int y = 460; y <= 474; ++y)
+            for (int x = 101; x <= 174; ++x)
+                differing += updated[y * 640 + x] != whole[y * 640 + x];
+        EXPECT_EQ(differing, 0) << st.to_h << ":" << st.to_m << ":" << st.to_s;
+    }
+}
+
 TEST_F(Clock, TheHourIsRedrawnInTheFirstFiveSecondsOfAnHour)
 {
     for (int second = 0; second < 5; ++second) {
