@@ -17,6 +17,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace platform::sdl {
 
 inline constexpr int source_width = 640;
@@ -28,15 +32,94 @@ struct area {
     bool empty() const { return x1 <= x0 || y1 <= y0; }
 };
 
+// One row of indices to pixels, plain and doubled.
+inline void convert_row_plain(const std::uint8_t* s, std::uint32_t* d, int n, const std::uint32_t lut[16]) {
+    for (int x = 0; x < n; ++x) d[x] = lut[s[x] & 15];
+}
+
+inline void convert_row_double_plain(const std::uint8_t* s, std::uint32_t* d, int n, const std::uint32_t lut[16]) {
+    for (int x = 0; x < n; ++x) {
+        std::uint32_t c = lut[s[x] & 15];
+        d[2 * x] = c;
+        d[2 * x + 1] = c;
+    }
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define TERVALOR_PRESENT_SSSE3 1
+// With SSSE3 a 16-entry palette is one byte shuffle per colour channel: 16
+// pixels at a time.
+struct palette_planes {
+    alignas(16) std::uint8_t byte[4][16];
+};
+
+inline palette_planes planes_of(const std::uint32_t lut[16]) {
+    palette_planes p;
+    for (int i = 0; i < 16; ++i)
+        for (int b = 0; b < 4; ++b) p.byte[b][i] = static_cast<std::uint8_t>(lut[i] >> (8 * b));
+    return p;
+}
+
+__attribute__((target("ssse3"))) inline void convert_row_ssse3(const std::uint8_t* s, std::uint32_t* d, int n,
+                                                               const palette_planes& pl, bool twice) {
+    const __m128i mask = _mm_set1_epi8(0x0F);
+    const __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(pl.byte[0]));
+    const __m128i p1 = _mm_load_si128(reinterpret_cast<const __m128i*>(pl.byte[1]));
+    const __m128i p2 = _mm_load_si128(reinterpret_cast<const __m128i*>(pl.byte[2]));
+    const __m128i p3 = _mm_load_si128(reinterpret_cast<const __m128i*>(pl.byte[3]));
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        __m128i idx = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), mask);
+        __m128i b0 = _mm_shuffle_epi8(p0, idx), b1 = _mm_shuffle_epi8(p1, idx);
+        __m128i b2 = _mm_shuffle_epi8(p2, idx), b3 = _mm_shuffle_epi8(p3, idx);
+        __m128i lo01 = _mm_unpacklo_epi8(b0, b1), hi01 = _mm_unpackhi_epi8(b0, b1);
+        __m128i lo23 = _mm_unpacklo_epi8(b2, b3), hi23 = _mm_unpackhi_epi8(b2, b3);
+        __m128i q[4] = {_mm_unpacklo_epi16(lo01, lo23), _mm_unpackhi_epi16(lo01, lo23),
+                        _mm_unpacklo_epi16(hi01, hi23), _mm_unpackhi_epi16(hi01, hi23)};
+        if (!twice) {
+            for (int i = 0; i < 4; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 4 * i), q[i]);
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x + 8 * i), _mm_unpacklo_epi32(q[i], q[i]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x + 8 * i + 4), _mm_unpackhi_epi32(q[i], q[i]));
+            }
+        }
+    }
+    for (; x < n; ++x) {
+        int i = s[x] & 15;
+        std::uint32_t c = pl.byte[0][i] | (pl.byte[1][i] << 8) | (pl.byte[2][i] << 16) |
+                          (static_cast<std::uint32_t>(pl.byte[3][i]) << 24);
+        if (twice) {
+            d[2 * x] = c;
+            d[2 * x + 1] = c;
+        } else {
+            d[x] = c;
+        }
+    }
+}
+
+inline bool have_ssse3() {
+    static const bool yes = __builtin_cpu_supports("ssse3");
+    return yes;
+}
+#endif
+
 // Indices to pixels, one for one: rows [a.y0, a.y1), columns [a.x0, a.x1)
 // of the source into the same place of out (pitch in pixels).
 inline void convert_1x(const std::uint8_t* src, const std::uint32_t lut[16], std::uint32_t* out,
                        int out_pitch, area a) {
-    for (int y = a.y0; y < a.y1; ++y) {
-        const std::uint8_t* s = src + y * source_width;
-        std::uint32_t* d = out + static_cast<std::ptrdiff_t>(y) * out_pitch;
-        for (int x = a.x0; x < a.x1; ++x) d[x] = lut[s[x] & 15];
+#ifdef TERVALOR_PRESENT_SSSE3
+    if (have_ssse3()) {
+        const palette_planes pl = planes_of(lut);
+        for (int y = a.y0; y < a.y1; ++y)
+            convert_row_ssse3(src + y * source_width + a.x0, out + static_cast<std::ptrdiff_t>(y) * out_pitch + a.x0,
+                              a.x1 - a.x0, pl, false);
+        return;
     }
+#endif
+    for (int y = a.y0; y < a.y1; ++y)
+        convert_row_plain(src + y * source_width + a.x0, out + static_cast<std::ptrdiff_t>(y) * out_pitch + a.x0,
+                          a.x1 - a.x0, lut);
 }
 
 // Indices to pixels enlarged k times: the source area a lands at
@@ -48,18 +131,21 @@ inline void convert_scaled(const std::uint8_t* src, const std::uint32_t lut[16],
         return;
     }
     const int n = a.x1 - a.x0;
+#ifdef TERVALOR_PRESENT_SSSE3
+    const bool fast = k == 2 && have_ssse3();
+    const palette_planes pl = planes_of(lut);
+#endif
     for (int y = a.y0; y < a.y1; ++y) {
         const std::uint8_t* s = src + y * source_width + a.x0;
         std::uint32_t* first = out + static_cast<std::ptrdiff_t>(y) * k * out_pitch + a.x0 * k;
-        std::uint32_t* d = first;
         if (k == 2) {
-            for (int x = 0; x < n; ++x) {
-                std::uint32_t c = lut[s[x] & 15];
-                d[0] = c;
-                d[1] = c;
-                d += 2;
-            }
+#ifdef TERVALOR_PRESENT_SSSE3
+            if (fast) convert_row_ssse3(s, first, n, pl, true);
+            else
+#endif
+                convert_row_double_plain(s, first, n, lut);
         } else {
+            std::uint32_t* d = first;
             for (int x = 0; x < n; ++x) {
                 std::uint32_t c = lut[s[x] & 15];
                 for (int i = 0; i < k; ++i) d[i] = c;

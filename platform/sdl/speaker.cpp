@@ -34,7 +34,7 @@ constexpr int queue_size = 64;
 struct speaker_device {
     SDL_AudioDeviceID id = 0;
     bool paused = true;
-    int buffer = 512;
+    int buffer = 480;
     square_synth synth;
     // Guarded by the device lock:
     std::int64_t rendered = 0;  // samples produced so far
@@ -114,7 +114,9 @@ bool open_speaker() {
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = 512;
+    // 10 ms a buffer: a whole number of milliseconds, which also keeps
+    // SDL's disk writer (used to test the sound) at the pace of the clock.
+    want.samples = 480;
     want.callback = fill;
     dev.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (dev.id == 0) {
@@ -123,7 +125,7 @@ bool open_speaker() {
     }
     dev.synth.rate = have.freq;
     dev.synth.ramp = std::max(8, have.freq / 1500); // about two thirds of a millisecond
-    dev.buffer = have.samples > 0 ? have.samples : 512;
+    dev.buffer = have.samples > 0 ? have.samples : 480;
     dev.paused = true;
     return true;
 }
@@ -139,7 +141,7 @@ void speaker_tone(int hz) {
     if (dev.id == 0) return;
     std::int64_t t = now_ns();
     SDL_LockAudioDevice(dev.id);
-    const std::int64_t lead = 2 * dev.buffer;
+    const std::int64_t lead = 3 * dev.buffer;
     const bool idle = dev.count == 0 && dev.synth.silent();
     if (dev.paused || idle) {
         // Out of silence: this note starts a little ahead of what the card
@@ -149,10 +151,11 @@ void speaker_tone(int hz) {
     }
     std::int64_t at = dev.base_sample + (t - dev.base_ns) * static_cast<std::int64_t>(dev.synth.rate) /
                                             1000000000;
-    if (at < dev.rendered) { // fell behind the card: start again from here
-        dev.base_sample = dev.rendered + lead;
-        dev.base_ns = t;
-        at = dev.base_sample;
+    if (at < dev.rendered) {
+        // The card took its samples sooner than the clock says: this change
+        // comes now, and the later ones keep their distances from it.
+        dev.base_sample += dev.rendered - at;
+        at = dev.rendered;
     }
     if (dev.count == queue_size) { // full: the oldest change takes effect now
         dev.synth.set(dev.queue[dev.head].hz);
@@ -167,6 +170,11 @@ void speaker_tone(int hz) {
         SDL_PauseAudioDevice(dev.id, 0);
         dev.paused = false;
     }
+}
+
+speaker_format speaker_output() {
+    if (dev.id == 0) return {};
+    return {static_cast<int>(dev.synth.rate), dev.synth.ramp, dev.synth.level * 32767.0};
 }
 
 void speaker_idle() {

@@ -41,4 +41,12 @@ void speaker_tone(int hz);
 // while of silence, so that an idle game costs no sound processing.
 void speaker_idle();
 
+// What the device was opened with (rate 0 when there is no device).
+struct speaker_format {
+    int rate = 0;       // samples a second, mono, signed 16-bit
+    int ramp = 0;       // samples of the rise and fall
+    double peak = 0;    // highest sample value of a note
+};
+speaker_format speaker_output();
+
 } // namespace platform::sdl

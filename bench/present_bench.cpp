@@ -1,0 +1,101 @@
+// The screen to the window's pixels: colour indices through the palette
+// into 32-bit pixels, at 1x and into a 2x picture, and sharp scaling to a
+// fullscreen 1440 x 1080 picture, each beside the plain copy of a 32-bit
+// frame of the same size (the least any presentation costs).
+
+#include "platform/platform.h"
+#include "platform/sdl/present.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace platform::sdl;
+
+namespace {
+
+std::vector<std::uint8_t> screen() {
+    std::vector<std::uint8_t> s(source_width * source_height);
+    for (int y = 0; y < source_height; ++y)
+        for (int x = 0; x < source_width; ++x) s[y * source_width + x] = static_cast<std::uint8_t>((x / 5 + y / 3) & 15);
+    return s;
+}
+
+const std::uint32_t* lut() {
+    static std::uint32_t l[16];
+    for (int i = 0; i < 16; ++i) l[i] = 0xFF000000u | platform::palette_rgb[i];
+    return l;
+}
+
+void copy_frame(benchmark::State& state, int w, int h) {
+    std::vector<std::uint32_t> from(static_cast<std::size_t>(w) * h, 0x00AA5500), to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * 4);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * from.size() * 4);
+}
+
+void BM_memcpy_frame_1x(benchmark::State& state) { copy_frame(state, 640, 480); }
+void BM_memcpy_frame_2x(benchmark::State& state) { copy_frame(state, 1280, 960); }
+void BM_memcpy_frame_1440x1080(benchmark::State& state) { copy_frame(state, 1440, 1080); }
+
+void BM_convert_1x(benchmark::State& state) {
+    auto s = screen();
+    std::vector<std::uint32_t> out(source_width * source_height);
+    for (auto _ : state) {
+        convert_1x(s.data(), lut(), out.data(), source_width, {0, 0, source_width, source_height});
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * out.size() * 4);
+}
+
+void BM_convert_2x(benchmark::State& state) {
+    auto s = screen();
+    std::vector<std::uint32_t> out(4 * source_width * source_height);
+    for (auto _ : state) {
+        convert_scaled(s.data(), lut(), out.data(), 2 * source_width, 2, {0, 0, source_width, source_height});
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * out.size() * 4);
+}
+
+void BM_convert_sharp_1440x1080(benchmark::State& state) {
+    auto s = screen();
+    const int w = 1440, h = 1080;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+    sample_axis xs = sharp_axis(source_width, w), ys = sharp_axis(source_height, h);
+    for (auto _ : state) {
+        convert_sharp(s.data(), lut(), out.data(), w, xs, ys, {0, 0, w, h});
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * out.size() * 4);
+}
+
+// Finding what changed between two frames that differ in a clock-sized
+// corner: done at every input poll.
+void BM_changed_areas(benchmark::State& state) {
+    auto a = screen(), b = a;
+    for (int y = 460; y < 475; ++y)
+        for (int x = 560; x < 630; ++x) b[y * source_width + x] ^= 1;
+    area out[8];
+    for (auto _ : state) {
+        int n = changed_areas(b.data(), a.data(), out, 8);
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_memcpy_frame_1x);
+BENCHMARK(BM_convert_1x);
+BENCHMARK(BM_memcpy_frame_2x);
+BENCHMARK(BM_convert_2x);
+BENCHMARK(BM_memcpy_frame_1440x1080);
+BENCHMARK(BM_convert_sharp_1440x1080);
+BENCHMARK(BM_changed_areas);
