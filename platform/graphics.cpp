@@ -210,11 +210,20 @@ inline long long floor_div(long long a, long long b) {
     return q;
 }
 
-// Font units (from the origin of the text box) to pixels, rounded.
-inline int to_pixels(long long units) {
-    const stroke_scale& s = stroke_scales[state.font];
-    long long num = static_cast<long long>(s.num) * state.size;
-    return static_cast<int>(floor_div(2 * units * num + s.den, 2LL * s.den));
+// Font units (from the origin of the text box) to pixels: across the text
+// rounded down, and the width rounded up, so that every glyph, whose strokes
+// stop short of its right edge, lies inside textwidth; down the text rounded
+// to the nearest pixel, so that ink on the bottom line of the box lies on its
+// last row.
+inline long long units_num() { return static_cast<long long>(stroke_scales[state.font].num) * state.size; }
+inline long long units_den() { return stroke_scales[state.font].den; }
+
+inline int across(long long units) { return static_cast<int>(floor_div(units * units_num(), units_den())); }
+
+inline int width_of(long long units) { return static_cast<int>(-floor_div(-units * units_num(), units_den())); }
+
+inline int down(long long units) {
+    return static_cast<int>(floor_div(2 * units * units_num() + units_den(), 2 * units_den()));
 }
 
 long long advance_units(const char* text) {
@@ -277,7 +286,7 @@ void stroked_text(int x, int y, const char* text) {
     const fonts::stroked_font& f = stroked(state.font);
     const std::uint8_t c = state.colour;
     const long long total = advance_units(text);
-    const text_frame frame{x, y, to_pixels(total), state.direction == VERT_DIR};
+    const text_frame frame{x, y, width_of(total), state.direction == VERT_DIR};
     long long pen = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
         const fonts::stroked_glyph& g = f.glyphs[*p];
@@ -289,8 +298,8 @@ void stroked_text(int x, int y, const char* text) {
                 have_prev = false;
                 continue;
             }
-            int u = to_pixels(pen + pt[0] - g.left);
-            int v = to_pixels(pt[1] - f.top);
+            int u = across(pen + pt[0] - g.left);
+            int v = down(pt[1] - f.top);
             if (have_prev) {
                 draw_line(frame.sx(pu, pv), frame.sy(pu, pv), frame.sx(u, v), frame.sy(u, v), c, NORM_WIDTH);
             } else if (i + 1 >= g.count || pt[2] == fonts::pen_up) {
@@ -421,13 +430,13 @@ void outtextxy(int x, int y, const char* cp437_text) {
 int textwidth(const char* cp437_text) {
     if (!cp437_text) return 0;
     if (state.font == DEFAULT_FONT) return 8 * state.size * text_length(cp437_text);
-    return to_pixels(advance_units(cp437_text));
+    return width_of(advance_units(cp437_text));
 }
 
 int textheight(const char*) {
     if (state.font == DEFAULT_FONT) return 8 * state.size;
     const fonts::stroked_font& f = stroked(state.font);
-    return to_pixels(f.bottom - f.top) + 1;
+    return down(f.bottom - f.top) + 1;
 }
 
 // ---------------------------------------------------------------- images
