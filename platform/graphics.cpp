@@ -71,7 +71,51 @@ void solid_span(int y, int x0, int x1, std::uint8_t c) {
 void solid_box(int left, int top, int right, int bottom, std::uint8_t c) {
     top = std::max(top, 0);
     bottom = std::min(bottom, screen_h - 1);
-    for (int y = top; y <= bottom; ++y) solid_span(y, left, right, c);
+    left = std::max(left, 0);
+    right = std::min(right, screen_w - 1);
+    if (top > bottom || left > right) return;
+    std::uint8_t* p = pixels() + top * screen_w;
+    if (left == 0 && right == screen_w - 1) {
+        std::memset(p, c, std::size_t(bottom - top + 1) * screen_w); // whole rows at once
+        return;
+    }
+    for (int y = top; y <= bottom; ++y, p += screen_w) std::memset(p + left, c, std::size_t(right - left + 1));
+}
+
+// The rows of the current fill style across the whole screen width, made
+// when the style changes: a span of a patterned fill is then one copy.
+struct fill_rows {
+    int pattern = -1;
+    std::uint8_t colour = 0;
+    std::uint8_t rows[8][screen_w];
+};
+
+fill_rows fill_cache;
+
+const std::uint8_t* fill_row(int y) {
+    if (fill_cache.pattern != state.fill_pattern || fill_cache.colour != state.fill_colour) {
+        fill_cache.pattern = state.fill_pattern;
+        fill_cache.colour = state.fill_colour;
+        for (int r = 0; r < 8; ++r) {
+            const std::uint8_t bits = fill_patterns[state.fill_pattern][r];
+            for (int x = 0; x < screen_w; ++x)
+                fill_cache.rows[r][x] = (bits & (0x80 >> (x & 7))) ? state.fill_colour : 0;
+        }
+    }
+    return fill_cache.rows[y & 7];
+}
+
+// Is the current fill one colour (solid, or empty: background 0)?
+bool plain_fill(std::uint8_t* colour) {
+    if (state.fill_pattern == SOLID_FILL) {
+        *colour = state.fill_colour;
+        return true;
+    }
+    if (state.fill_pattern == EMPTY_FILL) {
+        *colour = 0;
+        return true;
+    }
+    return false;
 }
 
 // Pixels x0..x1 of row y in the current fill style (clipped).
@@ -80,15 +124,12 @@ void fill_span(int y, int x0, int x1) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, screen_w - 1);
     if (x0 > x1) return;
-    std::uint8_t bits = fill_patterns[state.fill_pattern][y & 7];
-    if (bits == 0xFF || bits == 0x00) {
-        std::memset(pixels() + y * screen_w + x0, bits ? state.fill_colour : 0, std::size_t(x1 - x0 + 1));
+    std::uint8_t c;
+    if (plain_fill(&c)) {
+        std::memset(pixels() + y * screen_w + x0, c, std::size_t(x1 - x0 + 1));
         return;
     }
-    std::uint8_t cells[8];
-    for (int i = 0; i < 8; ++i) cells[i] = (bits & (0x80 >> i)) ? state.fill_colour : 0;
-    std::uint8_t* row = pixels() + y * screen_w;
-    for (int x = x0; x <= x1; ++x) row[x] = cells[x & 7];
+    std::memcpy(pixels() + y * screen_w + x0, fill_row(y) + x0, std::size_t(x1 - x0 + 1));
 }
 
 // ---------------------------------------------------------------- lines
@@ -246,12 +287,29 @@ struct text_frame {
     int sy(int u, int v) const { return vertical ? y + width - 1 - u : y + v; }
 };
 
+// For each row byte of a glyph, the 8 pixels it sets as a mask of bytes
+// (the leftmost pixel first in memory).
+struct row_masks {
+    std::uint64_t of[256];
+    row_masks() {
+        for (int bits = 0; bits < 256; ++bits) {
+            std::uint8_t bytes[8];
+            for (int b = 0; b < 8; ++b) bytes[b] = (bits & (0x80 >> b)) ? 0xFF : 0x00;
+            std::memcpy(&of[bits], bytes, 8);
+        }
+    }
+};
+
+const row_masks masks;
+
 void bitmap_text(int x, int y, const char* text) {
     const int n = state.size;
     const int len = text_length(text);
     const std::uint8_t c = state.colour;
     const text_frame frame{x, y, 8 * n * len, state.direction == VERT_DIR};
     std::uint8_t* fb = pixels();
+    std::uint64_t colour8;
+    std::memset(&colour8, c, 8);
     for (int i = 0; i < len; ++i) {
         const std::uint8_t* rows = fonts::bitmap_8x8[static_cast<unsigned char>(text[i])];
         const int u0 = 8 * n * i;
@@ -259,10 +317,13 @@ void bitmap_text(int x, int y, const char* text) {
             // The common case: a whole 8 x 8 glyph on the screen.
             std::uint8_t* p = fb + y * screen_w + x + u0;
             for (int r = 0; r < 8; ++r, p += screen_w) {
-                std::uint8_t bits = rows[r];
+                const std::uint8_t bits = rows[r];
                 if (!bits) continue;
-                for (int b = 0; b < 8; ++b)
-                    if (bits & (0x80 >> b)) p[b] = c;
+                const std::uint64_t m = masks.of[bits];
+                std::uint64_t v;
+                std::memcpy(&v, p, 8);
+                v = (v & ~m) | (colour8 & m);
+                std::memcpy(p, &v, 8);
             }
             continue;
         }
@@ -383,6 +444,11 @@ void rectangle(int left, int top, int right, int bottom) {
 void bar(int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
+    std::uint8_t c;
+    if (plain_fill(&c)) {
+        solid_box(left, top, right, bottom, c);
+        return;
+    }
     top = std::max(top, 0);
     bottom = std::min(bottom, screen_h - 1);
     for (int y = top; y <= bottom; ++y) fill_span(y, left, right);
@@ -460,11 +526,15 @@ void getimage(int left, int top, int right, int bottom, void* buffer) {
     out[3] = std::uint8_t(h >> 8);
     std::uint8_t* p = out + image_header;
     const unsigned row_bytes = image_row_bytes(w);
+    const std::uint8_t* fb = pixels();
     for (unsigned r = 0; r < h; ++r, p += row_bytes) {
         std::memset(p, 0, row_bytes);
         const int y = top + int(r);
-        for (unsigned i = 0; i < w; ++i) {
-            const int px = getpixel(left + int(i), y);
+        if (y < 0 || y >= screen_h) continue;
+        const std::uint8_t* row = fb + y * screen_w;
+        const int from = std::max(0, -left), to = std::min(int(w), screen_w - left); // on-screen i
+        for (int i = from; i < to; ++i) {
+            const std::uint8_t px = row[left + i] & 15;
             p[i / 2] |= std::uint8_t((i & 1) ? px : px << 4);
         }
     }
