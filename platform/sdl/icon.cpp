@@ -33,22 +33,22 @@ cell_look look_of(int colour) {
 std::vector<std::uint32_t> icon_pixels(int size) {
     if (size < 1) size = 1;
     std::vector<int> index(static_cast<std::size_t>(size) * size, 8);
-    const int margin = std::max(0, size / 32);
+    const int margin = size >= 32 ? size / 32 : 0;
     const int inner = size - 2 * margin;
-    const int bevel = std::max(1, inner / 24);
+    const int gap = inner >= 48 ? inner / 48 : 0;       // dark grey between the cells
+    const int bevel = std::max(1, inner / 3 / 8);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
-            const int x0 = margin + inner * c / 3, x1 = margin + inner * (c + 1) / 3 - 1;
-            const int y0 = margin + inner * r / 3, y1 = margin + inner * (r + 1) / 3 - 1;
+            const int x0 = margin + inner * c / 3 + gap, x1 = margin + inner * (c + 1) / 3 - 1 - gap;
+            const int y0 = margin + inner * r / 3 + gap, y1 = margin + inner * (r + 1) / 3 - 1 - gap;
             const cell_look k = look_of(layout[r][c]);
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x) {
-                    int dl = std::min(x - x0, y - y0);  // from the top-left edges
-                    int dr = std::min(x1 - x, y1 - y);  // from the bottom-right edges
+                    int dl = std::min(x - x0, y - y0); // from the top-left edges
+                    int dr = std::min(x1 - x, y1 - y); // from the bottom-right edges
                     int v = k.face;
-                    if (x == x0 || y == y0 || x == x1 || y == y1) v = 0;  // the grid line
-                    else if (dr <= bevel) v = k.dark;                   // dark wins the corners
-                    else if (dl <= bevel) v = k.light;
+                    if (dr < bevel) v = k.dark;        // dark wins the corners
+                    else if (dl < bevel) v = k.light;
                     index[static_cast<std::size_t>(y) * size + x] = v;
                 }
         }

@@ -369,6 +369,10 @@ using namespace platform::sdl;
 
 void start(int, char**) {
     // The window takes no arguments.
+    // The desktop finds the game's launcher and icon by this name.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", "org.tervalor.Tervalor", 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.tervalor.Tervalor", 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Tervalor");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // a software window: no GPU context
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

@@ -1,0 +1,33 @@
+# Installing the game for players (cmake --install BUILD [--prefix P]):
+#   bin/tervalor            the game
+#   bin/tervalor-launch     starts it in ${XDG_DATA_HOME:-~/.local/share}/tervalor,
+#                           seeded from share/tervalor on the first run
+#   share/tervalor/         the delivered data files
+#   share/applications/, share/metainfo/, share/icons/hicolor/
+# (tools/prn installs bin/tervalor-prn itself.)
+include(GNUInstallDirs)
+
+set(TERVALOR_APP_ID org.tervalor.Tervalor)
+
+file(GLOB tervalor_data_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
+install(FILES ${tervalor_data_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/tervalor)
+
+if(TARGET tervalor)
+  install(TARGETS tervalor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/tervalor-launch DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/${TERVALOR_APP_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/${TERVALOR_APP_ID}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+  # The icons, drawn by the same code as the window's icon.
+  add_executable(tervalor-icons ${PROJECT_SOURCE_DIR}/packaging/make_icons.cpp)
+  target_link_libraries(tervalor-icons PRIVATE tervalor_sdl PNG::PNG)
+  set(icon_stamp ${CMAKE_CURRENT_BINARY_DIR}/icons/hicolor/256x256/apps/${TERVALOR_APP_ID}.png)
+  add_custom_command(OUTPUT ${icon_stamp}
+                     COMMAND tervalor-icons ${CMAKE_CURRENT_BINARY_DIR}/icons
+                     DEPENDS tervalor-icons
+                     COMMENT "Drawing the icons")
+  add_custom_target(tervalor_icons ALL DEPENDS ${icon_stamp})
+  install(DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+endif()

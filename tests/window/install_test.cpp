@@ -1,0 +1,145 @@
+// Installing and launching: cmake --install into a scratch prefix puts the
+// game, its launcher, the data files and the desktop files in place; the
+// launcher seeds the player's game folder once and never overwrites it, and
+// the installed game starts from an empty home folder.
+
+#include "window/window_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace window_test;
+
+namespace {
+
+const fs::path source = TERVALOR_SOURCE_DIR;
+const fs::path launcher = source / "scripts" / "tervalor-launch";
+
+// A stand-in for the game: writes where it was started and exits.
+fs::path fake_game(const fs::path& dir) {
+    fs::create_directories(dir);
+    fs::path p = dir / "fake-tervalor";
+    std::ofstream(p) << "#!/bin/sh\npwd > \"$FAKE_OUT\"\n";
+    fs::permissions(p, fs::perms::owner_all);
+    return p;
+}
+
+int launch(const std::vector<std::string>& args, const std::vector<std::string>& env, std::string* out = nullptr) {
+    std::vector<std::string> argv{"sh", launcher.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int status = -1;
+    std::string o = run_output(argv, env, 20000, &status);
+    if (out) *out = o;
+    return status;
+}
+
+fs::path build_dir() {
+    // The tests run in BUILD/tests.
+    fs::path b = fs::current_path().parent_path();
+    return fs::exists(b / "CMakeCache.txt") ? b : fs::path();
+}
+
+} // namespace
+
+TEST(launcher, seeds_the_game_folder_once_and_never_overwrites_the_players_files) {
+    fs::path root = fs::current_path() / "window-launch" / "seed";
+    fs::remove_all(root);
+    fs::path home = root / "home", out = root / "where.txt";
+    fs::create_directories(home);
+    fs::path game = fake_game(root);
+    std::vector<std::string> env{"HOME=" + home.string(), "XDG_DATA_HOME=", "FAKE_OUT=" + out.string()};
+    ASSERT_EQ(launch({"--game", game.string(), "--data", (source / "data").string()}, env), 0);
+    fs::path folder = home / ".local" / "share" / "tervalor";
+    EXPECT_EQ(read_file(out), folder.string() + "\n") << "the game runs inside its folder";
+    for (const auto& e : fs::directory_iterator(source / "data")) {
+        ASSERT_TRUE(fs::exists(folder / e.path().filename())) << e.path().filename();
+        EXPECT_EQ(read_file(folder / e.path().filename()), read_file(e.path()));
+    }
+    // The player's settings change; a later start keeps them, and puts back
+    // only a file that went missing.
+    std::ofstream(folder / "CONFIGUR.MAT", std::ios::trunc) << "the player's own";
+    fs::remove(folder / "SCORES.FIC");
+    ASSERT_EQ(launch({"--game", game.string(), "--data", (source / "data").string()}, env), 0);
+    EXPECT_EQ(read_file(folder / "CONFIGUR.MAT"), "the player's own");
+    EXPECT_EQ(read_file(folder / "SCORES.FIC"), read_file(source / "data" / "SCORES.FIC"));
+}
+
+TEST(launcher, takes_xdg_data_home_when_it_is_an_absolute_path) {
+    fs::path root = fs::current_path() / "window-launch" / "xdg";
+    fs::remove_all(root);
+    fs::path home = root / "home", data_home = root / "data-home", out = root / "where.txt";
+    fs::create_directories(home);
+    fs::path game = fake_game(root);
+    ASSERT_EQ(launch({"--game", game.string(), "--data", (source / "data").string()},
+                     {"HOME=" + home.string(), "XDG_DATA_HOME=" + data_home.string(), "FAKE_OUT=" + out.string()}),
+              0);
+    EXPECT_TRUE(fs::exists(data_home / "tervalor" / "CONFIGUR.MAT"));
+    EXPECT_EQ(read_file(out), (data_home / "tervalor").string() + "\n");
+    // A relative one is not a place: the default is taken.
+    ASSERT_EQ(launch({"--game", game.string(), "--data", (source / "data").string()},
+                     {"HOME=" + home.string(), "XDG_DATA_HOME=relative/path", "FAKE_OUT=" + out.string()}),
+              0);
+    EXPECT_EQ(read_file(out), (home / ".local" / "share" / "tervalor").string() + "\n");
+}
+
+TEST(launcher, says_what_is_missing) {
+    std::string out;
+    int status = launch({"--game", "/nonexistent/tervalor"}, {"HOME=/tmp"}, &out);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(launch({"--bogus"}, {"HOME=/tmp"}), 2);
+}
+
+TEST(install, puts_the_game_its_launcher_data_and_desktop_files_under_the_prefix) {
+    fs::path build = build_dir();
+    ASSERT_FALSE(build.empty()) << "not run from the build tree";
+    fs::path prefix = fs::current_path() / "window-install" / "prefix";
+    fs::remove_all(prefix.parent_path());
+    int status = -1;
+    std::string log = run_output({"cmake", "--install", build.string(), "--prefix", prefix.string()}, {}, 120000, &status);
+    ASSERT_EQ(status, 0) << log;
+    for (const char* f : {"bin/tervalor", "bin/tervalor-launch", "bin/tervalor-prn",
+                          "share/applications/org.tervalor.Tervalor.desktop",
+                          "share/metainfo/org.tervalor.Tervalor.metainfo.xml",
+                          "share/icons/hicolor/16x16/apps/org.tervalor.Tervalor.png",
+                          "share/icons/hicolor/48x48/apps/org.tervalor.Tervalor.png",
+                          "share/icons/hicolor/256x256/apps/org.tervalor.Tervalor.png"})
+        EXPECT_TRUE(fs::exists(prefix / f)) << f;
+    for (const auto& e : fs::directory_iterator(source / "data"))
+        EXPECT_EQ(read_file(prefix / "share" / "tervalor" / e.path().filename()), read_file(e.path()))
+            << e.path().filename();
+    EXPECT_EQ(read_png_file(prefix / "share/icons/hicolor/48x48/apps/org.tervalor.Tervalor.png").width, 48);
+
+    // The desktop files pass their validators where these are installed.
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0) {
+        std::string v = run_output({"desktop-file-validate",
+                                    (prefix / "share/applications/org.tervalor.Tervalor.desktop").string()},
+                                   {}, 20000, &status);
+        EXPECT_EQ(status, 0) << v;
+    }
+    if (std::system("command -v appstreamcli >/dev/null 2>&1") == 0) {
+        std::string v = run_output({"appstreamcli", "validate", "--no-net",
+                                    (prefix / "share/metainfo/org.tervalor.Tervalor.metainfo.xml").string()},
+                                   {}, 20000, &status);
+        EXPECT_EQ(status, 0) << v;
+    }
+}
+
+TEST(install, the_installed_launcher_starts_the_game_from_an_empty_home) {
+    fs::path prefix = fs::current_path() / "window-install" / "prefix";
+    if (!fs::exists(prefix / "bin" / "tervalor-launch")) GTEST_SKIP() << "runs after the install test";
+    fs::path home = fs::current_path() / "window-install" / "home";
+    fs::remove_all(home);
+    fs::create_directories(home);
+    xvfb x;
+    ASSERT_TRUE(x.start());
+    child game = spawn({(prefix / "bin" / "tervalor-launch").string()}, home.string(),
+                       {x.env(), "HOME=" + home.string(), "XDG_DATA_HOME=", "SDL_AUDIODRIVER=dummy"});
+    std::string id = find_window(x, "^Tervalor$", 20000);
+    EXPECT_FALSE(id.empty()) << "no window";
+    fs::path folder = home / ".local" / "share" / "tervalor";
+    EXPECT_TRUE(fs::exists(folder / "CONFIGUR.MAT"));
+    EXPECT_TRUE(running(game)) << "the game ended by itself";
+    ::kill(game.pid, SIGTERM);
+    wait_exit(game, 5000);
+}
