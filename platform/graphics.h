@@ -56,7 +56,12 @@ void bar3d(int left, int top, int right, int bottom, int depth, int top_flag);
 void fillellipse(int x, int y, int x_radius, int y_radius);
 
 // Text, top-left corner at (x, y); for direction 1 the text reads upwards
-// and (x, y) is the top-left corner of the rotated box.
+// and (x, y) is the top-left corner of the rotated box.  Every pixel of a
+// text lies inside its box of textwidth x textheight (turned for direction
+// 1); textheight is the font's line box, the same for every text.  Heights
+// of the stroked fonts: triplex 24 at size 1, small 12 at size 4,
+// sans-serif 37 at size 4.  Any byte may be drawn; each font has a glyph
+// for all 256.
 void outtextxy(int x, int y, const char* cp437_text);
 int textwidth(const char* cp437_text);      // in the current text style
 int textheight(const char* cp437_text);
