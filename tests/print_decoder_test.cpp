@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,47 @@ TEST(PrintDecoder, StopsAtAThousandPages) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("more than 1000 pages"), std::string::npos);
     EXPECT_EQ(handed, prn::max_pages);
+}
+
+TEST(PrintDecoder, DamagedFilesAreReadOrRefusedNeverMisread) {
+    // Small valid streams of each language, damaged at random: each decoding
+    // either succeeds or says why not, and the pages stay the paper's size.
+    const std::pair<language, bytes> streams[] = {
+        {language::epson_fx, bytes{ESC, 'A', 8, ESC, 'K', 3, 0, 0xFF, 0x81, 0x7E, 0x0D, 0x0A, ESC, 'A', 12, 0x0C}},
+        {language::epson_lq, bytes{ESC, 'A', 7, ESC, 'L', 2, 0, 0xAA, 0x55, 0x0D, 0x0A, 0x0D, 0x0A, 0x0A, 0x0A}},
+        {language::ibm_x24, bytes{ESC, 'A', 8, ESC, 'A', 0x20, ESC, 'L', 1, 0, 0xF0, 0x0D, 0x0A, 0x0C}},
+        {language::pcl, text("\x1b*t100R\x1b*r0A\x1b*b3W") + bytes{0xFF, 0x00, 0x81} + text("\x1b*rB\x0c")},
+        {language::canon, text("\x1b[4;2;100;r") + bytes{0xFF, 0x01, 0x80, 0x7F} + text("\r\n\x0c")},
+    };
+    std::mt19937 random(77);
+    for (const auto& [lang, original] : streams) {
+        const prn::geometry g = prn::page_geometry(lang, prn::paper::a4);
+        std::vector<prn::page> pages;
+        ASSERT_TRUE(decode(original, lang, pages).ok) << prn::language_name(lang);
+        for (int trial = 0; trial < 3000; ++trial) {
+            bytes damaged = original;
+            const int changes = 1 + static_cast<int>(random() % 3);
+            for (int c = 0; c < changes; ++c) {
+                const std::size_t at = random() % damaged.size();
+                switch (random() % 3) {
+                case 0: damaged[at] = static_cast<std::uint8_t>(random()); break;
+                case 1: damaged.erase(damaged.begin() + static_cast<long>(at)); break;
+                default: damaged.insert(damaged.begin() + static_cast<long>(at), static_cast<std::uint8_t>(random()));
+                }
+                if (damaged.empty()) damaged.push_back(ESC);
+            }
+            const prn::outcome r = decode(damaged, lang, pages);
+            if (!r.ok) {
+                EXPECT_FALSE(r.error.empty());
+                EXPECT_EQ(r.error.rfind("offset ", 0) == 0 || r.error.rfind("more than", 0) == 0, true) << r.error;
+            }
+            for (const prn::page& p : pages) {
+                EXPECT_EQ(p.width, g.width);
+                EXPECT_EQ(p.height, g.height);
+                EXPECT_EQ(p.dots.size(), static_cast<std::size_t>(g.width) * g.height);
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------- the tool
