@@ -49,7 +49,8 @@ struct child {
 // environment variables env ("NAME=value").  Standard input is /dev/null;
 // standard output is captured when capture is set.
 inline child spawn(const std::vector<std::string>& argv, const std::string& cwd = {},
-                   const std::vector<std::string>& env = {}, bool capture = false, int keep_fd = -1) {
+                   const std::vector<std::string>& env = {}, bool capture = false, int keep_fd = -1,
+                   const std::string& stderr_file = {}) {
     int out[2] = {-1, -1};
     if (capture && ::pipe(out) != 0) return {};
     pid_t pid = ::fork();
@@ -57,6 +58,10 @@ inline child spawn(const std::vector<std::string>& argv, const std::string& cwd 
         ::setpgid(0, 0);
         int in = ::open("/dev/null", O_RDONLY);
         if (in >= 0) ::dup2(in, 0);
+        if (!stderr_file.empty()) {
+            int err = ::open(stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0) ::dup2(err, 2);
+        }
         if (capture) {
             ::dup2(out[1], 1);
             ::close(out[0]);
@@ -285,7 +290,7 @@ inline int run_headless(const fs::path& dir, const std::string& script, const st
     std::vector<std::string> argv{TERVALOR_HEADLESS};
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back("script.txt");
-    child c = spawn(argv, dir.string());
+    child c = spawn(argv, dir.string(), {}, false, -1, (dir / "stderr.txt").string());
     return wait_exit(c, 60000);
 }
 
