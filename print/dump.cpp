@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -35,13 +36,13 @@ constexpr int failed = -1000;
 int printer_prompt(const char* line1, const char* line2, const char* line3) {
     constexpr int left = 465, top = 434, right = 630, bottom = 475;
     hide_mouse();
-    unsigned char* saved = new (std::nothrow) unsigned char[imagesize(left, top, right, bottom)];
+    std::unique_ptr<unsigned char[]> saved(new (std::nothrow) unsigned char[imagesize(left, top, right, bottom)]);
     if (!saved) {
         report_out_of_memory();
         show_mouse();
         return failed;
     }
-    getimage(left, top, right, bottom, saved);
+    getimage(left, top, right, bottom, saved.get());
     draw_prompt_box();
     setcolor(0);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
@@ -54,9 +55,8 @@ int printer_prompt(const char* line1, const char* line2, const char* line3) {
     const int code = wait_event();
 
     hide_mouse();
-    putimage(left, top, saved, COPY_PUT);
+    putimage(left, top, saved.get(), COPY_PUT);
     show_mouse();
-    delete[] saved;
     return code;
 }
 

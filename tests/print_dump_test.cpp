@@ -87,15 +87,20 @@ protected:
         EXPECT_TRUE(returned) << "the dump asks one question, the page question";
     }
 
-    // How many of the answers print_screen took before it returned by
-    // itself: the number of questions it asked.  -1 when it wanted more.
+    // How many questions print_screen asked, given more answers than it
+    // can take: a shot before each answer is taken only when the program
+    // waits for that answer.
     int questions_asked(int model, const std::vector<std::string>& answers, const std::function<void()>& paint) {
-        for (std::size_t k = 0; k <= answers.size(); ++k) {
-            std::string script;
-            for (std::size_t i = 0; i < k; ++i) script += answers[i] + "\n";
-            if (print(model, script, paint)) return static_cast<int>(k);
+        std::string script;
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            std::filesystem::remove("asked" + std::to_string(i) + ".png");
+            script += "shot asked" + std::to_string(i) + ".png raw\n" + answers[i] + "\n";
         }
-        return -1;
+        script += "key Enter\nkey Enter\nkey Enter\nkey Enter\n"; // never all taken
+        EXPECT_TRUE(print(model, script, paint));
+        int asked = 0;
+        while (std::filesystem::exists("asked" + std::to_string(asked) + ".png")) ++asked;
+        return asked;
     }
 
     bytes printed() {
