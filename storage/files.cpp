@@ -114,6 +114,24 @@ void write_data_number(int value, int width) {
     write_data_bytes(number_text, static_cast<int>(std::strlen(number_text)));
 }
 
+// ---------------------------------------------------------------- whole rewrites
+int replace_data_file(const char* name, const void* bytes, std::int32_t length) {
+    // The work copy: the name up to its dot, then ".TMP".
+    char copy[16] = {};
+    std::size_t stem = 0;
+    while (name[stem] != 0 && name[stem] != '.' && stem < 8) ++stem;
+    std::memcpy(copy, name, stem);
+    std::memcpy(copy + stem, ".TMP", 5);
+
+    if (open_data_file(copy, file_mode::create) != 1) return -1;
+    long written = length > 0 ? platform::file_write(data_file, bytes, length) : 0;
+    bool whole = written == length && platform::file_sync(data_file);
+    close_data_file();
+    if (whole && platform::file_rename(copy, name)) return 1;
+    platform::file_remove(copy);
+    return 0;
+}
+
 // ---------------------------------------------------------------- second handle
 int open_config_file() {
     close_config_file();

@@ -49,6 +49,17 @@ void write_data_bytes(const void* buf, int width);
 int read_data_number(int width);
 void write_data_number(int value, int width); // format_field (value, width)
 
+// ---------------------------------------------------------------- whole rewrites
+// A file rewritten as a whole (a sorted table, a save file) never ends up
+// half old, half new: the new content goes to a work copy beside it, the same
+// name with the extension .TMP ("SCORES.FIC" gives "SCORES.TMP"), is flushed
+// to the disk and only then renamed over the file.  At every moment the file
+// is either the old one or the new one whole.
+// 1 when done.  0 when the copy could not be written, flushed or renamed: no
+// message, the file as it was, the copy removed.  -1 when the copy could not
+// be created, after the create mode's message.  No data file is left open.
+int replace_data_file(const char* name, const void* bytes, std::int32_t length);
+
 // ---------------------------------------------------------------- second handle
 extern platform::file_handle config_file; // the second handle; 0 when closed
 

@@ -18,9 +18,6 @@
 namespace {
 
 constexpr const char* score_file_name = "SCORES.FIC";
-// The sorted table is written here first, then renamed over SCORES.FIC, so
-// that a failure half-way never leaves the table cut short.
-constexpr const char* sorted_file_name = "SCORES.TMP";
 
 // Rows below the screen are neither drawn nor read.
 constexpr int first_row_y = 104;
@@ -174,18 +171,9 @@ void sort_scores() {
         return std::memcmp(a.bytes, b.bytes, score_file::points_width) > 0;
     });
 
-    if (open_data_file(sorted_file_name, file_mode::create) != 1) {
-        delete[] table;
-        return;
-    }
-    data_file_pos = 0;
-    for (std::int32_t i = 0; i < count; ++i) write_data_bytes(table[i].bytes, score_file::record_length);
+    // Through SCORES.TMP: a failure half-way leaves SCORES.FIC as it was.
+    replace_data_file(score_file_name, table, count * score_file::record_length);
     delete[] table;
-    bool written = data_file_pos == static_cast<std::int32_t>(platform::file_tell(data_file)) &&
-                   platform::file_sync(data_file);
-    close_data_file();
-    if (!written || !platform::file_rename(sorted_file_name, score_file_name))
-        platform::file_remove(sorted_file_name); // SCORES.FIC stays as it was
 }
 
 void purge_scores() {
