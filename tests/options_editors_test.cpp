@@ -16,11 +16,6 @@
 #include "ui/dialogs.h"
 #include "ui/mouse.h"
 
-// Until the help viewer and the game screen are linked in, the input wait
-// reaches these two through weak stand-ins; the real ones replace them.
-__attribute__((weak)) std::int16_t help_open = 0;
-__attribute__((weak)) void show_countdown() {}
-
 namespace {
 
 enum which { level, board_size, time_limit, overflow };
