@@ -8,6 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef TERVALOR_PRESENT_WINDOW
+#include <SDL.h>
+#endif
+
 #include <cstring>
 #include <vector>
 
@@ -89,6 +93,46 @@ void BM_changed_areas(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
     }
 }
+
+#ifdef TERVALOR_PRESENT_WINDOW
+// A whole new frame shown in a 1280 x 960 window, as the game's window
+// does it: the conversion straight into the window's pixels, then the
+// window's update (on X, a shared-memory put and a round trip to the
+// server).  Needs a display (DISPLAY, e.g. Xvfb).
+void BM_present_window_2x(benchmark::State& state) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no display");
+        return;
+    }
+    SDL_Window* win = SDL_CreateWindow("Tervalor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960, 0);
+    SDL_Surface* surface = win ? SDL_GetWindowSurface(win) : nullptr;
+    if (!surface || surface->format->BytesPerPixel != 4) {
+        state.SkipWithError("no 32-bit window");
+        SDL_Quit();
+        return;
+    }
+    auto s = screen();
+    std::uint32_t l[16];
+    for (int i = 0; i < 16; ++i) {
+        std::uint32_t c = platform::palette_rgb[i];
+        l[i] = SDL_MapRGB(surface->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        s[0] = static_cast<std::uint8_t>(++frame & 15);
+        convert_scaled(s.data(), l, static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, 2,
+                       {0, 0, source_width, source_height});
+        SDL_UpdateWindowSurface(win);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+    }
+    SDL_DestroyWindow(win);
+    SDL_Quit();
+}
+BENCHMARK(BM_present_window_2x)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace
 

@@ -31,3 +31,9 @@ if(TARGET tervalor)
   add_custom_target(tervalor_icons ALL DEPENDS ${icon_stamp})
   install(DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 endif()
+
+# The presentation benchmark also measures a real window when SDL is there.
+if(TARGET present_bench AND TARGET SDL2::SDL2)
+  target_link_libraries(present_bench PRIVATE SDL2::SDL2)
+  target_compile_definitions(present_bench PRIVATE TERVALOR_PRESENT_WINDOW=1)
+endif()
