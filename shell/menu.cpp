@@ -297,6 +297,9 @@ void menu_left_click()
         show_help(general_topic.key, general_topic.record);
         menu_item = 20;
         menu_chosen = 1;
+        // The help window was drawn over the welcome screen, as after every
+        // other help screen.
+        redraw_welcome = 1;
     }
 }
 
