@@ -279,28 +279,41 @@ TEST_F(PrintRoundTrip, KeptPagesTakeTheNextDumpBelow) {
 }
 
 // ---------------------------------------------------------------- end to end
-// The welcome screen, printed with Alt+P from the main menu of the program.
-// The screen is taken before Alt+P (a) and while "<Entrée> lancer impr"
-// waits (b): the dump is b, with the box put back from a.
-TEST(PrintEndToEnd, WelcomeScreenThroughAltP) {
-    for (int model : all_models) {
-        SCOPED_TRACE("model " + std::to_string(model));
-        const std::string dir = make_game_dir("welcome" + std::to_string(model));
-        std::string config = read_bytes(dir + "/CONFIGUR.MAT");
-        ASSERT_GT(config.size(), 20u);
-        config[20] = static_cast<char>('0' + model);
-        ASSERT_TRUE(write_bytes(dir + "/CONFIGUR.MAT", config));
-        const headless_result run =
-            run_headless(dir, "shot a.png raw\nkey Alt+P\nshot b.png raw\nkey Enter\nkey Enter\n");
-        ASSERT_EQ(run.exit_code, 3) << run.err;
-        const indexed_image a = read_png(dir + "/a.png"), b = read_png(dir + "/b.png");
-        ASSERT_FALSE(a.empty());
-        ASSERT_FALSE(b.empty());
-        std::vector<std::uint8_t> screen(b.pixels);
-        for (int y = 434; y <= 475; ++y)
-            for (int x = 465; x <= 630; ++x) screen[y * 640 + x] = a.pixels[y * 640 + x];
-        EXPECT_TRUE(tool_gives(dir, model, expected(model, screen.data())));
-    }
+// Screens of the program, printed with Alt+P.  The screen is taken just
+// before Alt+P (a) and while "<Entrée> lancer impr" waits (b): the dump is b
+// with the box put back from a.
+struct screen_case {
+    const char* name;
+    const char* to_the_screen; // script lines that bring the program there
+};
+const screen_case program_screens[] = {
+    {"welcome", ""},
+    // A new game against the computer, launched; the computer has made its
+    // first move and the person's turn is shown.
+    {"game", "key N\nkey Enter\nwait 10000\n"},
+};
+
+TEST(PrintEndToEnd, ProgramScreensThroughAltP) {
+    for (const screen_case& screen_case : program_screens)
+        for (int model : all_models) {
+            SCOPED_TRACE(std::string(screen_case.name) + ", model " + std::to_string(model));
+            const std::string dir = make_game_dir(screen_case.name + std::to_string(model));
+            std::string config = read_bytes(dir + "/CONFIGUR.MAT");
+            ASSERT_GT(config.size(), 20u);
+            config[20] = static_cast<char>('0' + model);
+            ASSERT_TRUE(write_bytes(dir + "/CONFIGUR.MAT", config));
+            const headless_result run =
+                run_headless(dir, std::string(screen_case.to_the_screen) +
+                                      "shot a.png raw\nkey Alt+P\nshot b.png raw\nkey Enter\nkey Enter\n");
+            ASSERT_EQ(run.exit_code, 3) << run.err;
+            const indexed_image a = read_png(dir + "/a.png"), b = read_png(dir + "/b.png");
+            ASSERT_FALSE(a.empty());
+            ASSERT_FALSE(b.empty());
+            std::vector<std::uint8_t> screen(b.pixels);
+            for (int y = 434; y <= 475; ++y)
+                for (int x = 465; x <= 630; ++x) screen[y * 640 + x] = a.pixels[y * 640 + x];
+            EXPECT_TRUE(tool_gives(dir, model, expected(model, screen.data())));
+        }
 }
 
 } // namespace
