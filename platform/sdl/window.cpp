@@ -305,7 +305,12 @@ void handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESIZED: w.surface = nullptr; break;
         case SDL_WINDOWEVENT_EXPOSED: w.resend = true; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: w.focused = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: w.focused = false; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            w.focused = false;
+            // A release the window will never see (the player switched
+            // away with a button held) must not leave the button down.
+            if ((SDL_GetMouseState(nullptr, nullptr) & 7) == 0) feed::button_up(7);
+            break;
         case SDL_WINDOWEVENT_ENTER:
             if (w.relative_pointer) { // take up the system pointer where it came in
                 int x, y;
