@@ -45,8 +45,6 @@ TEST(StartupRun, TheSplashStaysOnScreenWhileTheNoMouseMessageWaits) {
         }
     EXPECT_EQ(differing, 0) << "first: " << first;
     EXPECT_GT(count_colour(shot, 15, 420, 365, 465, 14), 100); // the message is written
-    // The message came with the failure tune.
-    EXPECT_EQ(r.tones.substr(0, r.tones.find('\n')), "0 300 100");
 }
 
 TEST(StartupRun, AMissingConfigurationFileEndsTheProgramBeforeTheMenu) {

@@ -164,6 +164,14 @@ void deliver(platform::backend::poll_kind kind) {
     }
 }
 
+// The action being delivered, unless it is a key already read to its last
+// byte (which the next poll would notice).
+const command* undelivered() {
+    if (s.pending != nullptr && s.pending->kind == command::key && s.key_pushed && !platform::feed::keys_pending())
+        return nullptr;
+    return s.pending;
+}
+
 void install(std::vector<command> commands) {
     s.script = std::move(commands);
     s.next = 0;
@@ -206,7 +214,7 @@ bool load_script(const std::string& text, int* error_line, std::string* error_me
     return true;
 }
 
-bool script_done() { return s.pending == nullptr && s.next >= s.script.size(); }
+bool script_done() { return undelivered() == nullptr && s.next >= s.script.size(); }
 
 void set_no_mouse(bool no_mouse) { s.no_mouse = no_mouse; }
 
@@ -272,10 +280,8 @@ void start(int argc, char** argv) {
 
 void stop() {
     if (!s.executable) return;
-    bool pending_done = s.pending != nullptr && s.pending->kind == headless::command::key && s.key_pushed &&
-                        !feed::keys_pending();
-    const headless::command* left = s.pending != nullptr && !pending_done ? s.pending
-                                    : s.next < s.script.size() ? &s.script[s.next] : nullptr;
+    const headless::command* left = headless::undelivered();
+    if (left == nullptr && s.next < s.script.size()) left = &s.script[s.next];
     if (left != nullptr)
         std::fprintf(stderr, "tervalor-headless: the program ended before script line %d was used\n", left->line);
     headless::finish_run();
