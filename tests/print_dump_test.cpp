@@ -19,6 +19,7 @@
 #include "print/dump.h"
 #include "storage/config_file.h"
 #include "support/support.h"
+#include "ui/dialogs.h"
 
 namespace {
 
@@ -468,6 +469,19 @@ TEST_F(PrintDump, PrinterNotReadyAsksAndSendsNothingButOnO) {
     const indexed_image image = read_png("problem.png");
     ASSERT_FALSE(image.empty());
     EXPECT_EQ(image.at(box_x, box_y), 14);
+}
+
+TEST_F(PrintDump, EachQuestionIsAnnouncedByThePromptTune) {
+    const std::int16_t old_sound = sound_on;
+    sound_on = 1;
+    ASSERT_TRUE(print(1, "key Enter\nkey Enter\n", [] { fill_screen(15); }));
+    sound_on = old_sound;
+    std::vector<std::pair<int, std::int64_t>> heard;
+    for (const headless::tone& t : headless::tones()) heard.emplace_back(t.hz, t.duration_ms);
+    const std::vector<std::pair<int, std::int64_t>> tune = {{300, 100}, {500, 200}, {700, 100}};
+    std::vector<std::pair<int, std::int64_t>> twice = tune;
+    twice.insert(twice.end(), tune.begin(), tune.end());
+    EXPECT_EQ(heard, twice);
 }
 
 TEST_F(PrintDump, ReadyPrinterAsksNoPrinterQuestion) {
