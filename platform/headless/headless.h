@@ -48,6 +48,9 @@
 // (start in run-time ms, frequency, duration).  Free memory always reads
 // 589824 bytes.  The same script over the same files gives the same shots,
 // tones and files every time.
+//
+// The executable says on standard error when the script ran out ("script
+// used up") and when the program ended before some line was used.
 #pragma once
 
 #include <cstdint>
@@ -64,9 +67,11 @@ struct script_ended : std::exception {
 };
 
 // Back to a machine just switched on: framebuffer black, keyboard buffer
-// empty, mouse driver reset, mouse attached, no script, no tone recorded,
-// clock at 2026-01-01 12:00:00 and run time 0.  Call at the start of each
-// test.
+// empty, a mouse attached and its driver reset (cursor hidden, standard
+// arrow, pointer at (320, 240), range the whole screen), no script, no tone
+// recorded, clock at 2026-01-01 12:00:00 and run time 0.  The drawing state
+// of graphics.h is not touched (initgraph sets it).  Call at the start of
+// each test.
 void reset();
 
 // Parses a script and makes it the one to deliver (replacing any other; the
