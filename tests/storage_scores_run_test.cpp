@@ -84,4 +84,52 @@ TEST(ScoresRun, TableWithAFewEntriesLooksRight) {
     expect_golden(table_area(shot), "storage_top_twenty_few");
 }
 
+// A whole game on a 5 x 5 board at level 5 (one block in each row, one in
+// the pile), the computer on side 1 and a person on side 2 who wins with 16
+// cells to 9.  The person lays the square at row 2 column 2, then the block
+// drawn from the pile at row 1 column 4, then the horizontal bar at row 4
+// column 3, which fills the board.  Points: ((16 - 9 + 12 / 5) x (1000 / 5)
+// x 5) / 5 = 1800, with the vertical bar (3) and the cross (9) left.
+TEST(ScoresRun, PersonWinningAgainstTheComputerEntersTheTable) {
+    std::string dir = make_game_dir("win");
+    std::string cfg = read_bytes(std::string(TERVALOR_SOURCE_DIR) + "/data/CONFIGUR.MAT");
+    cfg.replace(24, 6, " 0 5 0"); // lost_cells 0, board_size 5, overlap 0
+    cfg.replace(34, 2, " 5");     // level 5
+    cfg.replace(44, 2, " 0");     // against the computer
+    write_bytes(in_dir(dir, "CONFIGUR.MAT"), cfg);
+    std::string before = record(" 9000", "Anne") + record(" 5000", "Bruno") +
+                         record(" 1000", "Chlo\x82") + record("  500", "Denis");
+    for (int i = 4; i < 20; ++i) before += record("     ", "");
+    write_bytes(in_dir(dir, "SCORES.FIC"), before);
+
+    auto r = run_headless(dir,
+                          "key n\n"
+                          "clock 2026-01-01 12:00:00\n"
+                          "key Space\n"                       // launches the game
+                          "click 570 189\nclick 320 255\n"     // the square at (2, 2)
+                          "click 570 105\nclick 570 105\n"     // draw, then take the drawn block
+                          "click 460 185\n"                    // at (1, 4)
+                          "click 570 129\nclick 390 395\n"     // the horizontal bar at (4, 3)
+                          "shot won.png raw\n"
+                          "key Enter\n"                        // "Bravo !! Le joueur 2 ..."
+                          "type Gagnant\nkey Enter\n"
+                          "shot table.png raw\n"
+                          "key Space\n"
+                          "key q\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::string expected = record(" 9000", "Anne") + record(" 5000", "Bruno") + record(" 1800", "Gagnant") +
+                           record(" 1000", "Chlo\x82") + record("  500", "Denis");
+    for (int i = 5; i < 20; ++i) expected += record("     ", "");
+    EXPECT_EQ(read_bytes(in_dir(dir, "SCORES.FIC")), expected);
+
+    indexed_image won = read_png(in_dir(dir, "won.png"));
+    ASSERT_FALSE(won.empty());
+    EXPECT_GT(count_colour(won, 2, 25, 638, 46, 4), 5000); // the announcement is up
+    indexed_image table = read_png(in_dir(dir, "table.png"));
+    ASSERT_FALSE(table.empty());
+    // The new third row holds text, the sixth none.
+    EXPECT_GT(count_colour(table, 206, 134, 454, 141, 0), 20);
+    EXPECT_EQ(count_colour(table, 206, 179, 454, 186, 0), count_colour(table, 260, 179, 260, 186, 0));
+}
+
 } // namespace
