@@ -132,6 +132,7 @@ void draw_clock()
 {
     const platform::date_time t = platform::now();
     hide_mouse();
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     solid_box(101, 460, 174, 474, 1, 15);
     std::strcpy(line_buffer, format_field(t.hour, 2));
     std::strcat(line_buffer, ":");
@@ -144,10 +145,14 @@ void draw_clock()
     show_mouse();
 }
 
+// The clock is always written in the 8 x 8 font, whatever font the screen
+// that waits has selected (the message bars wait with the small font); the
+// 8 x 8 font stays selected.
 void update_clock()
 {
     const platform::date_time t = platform::now();
     hide_mouse();
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     // In the first minute of the day the date cell follows the new day.
     if (t.hour == 0 && t.minute == 0)
         draw_status_cells();

@@ -161,6 +161,27 @@ TEST_F(Clock, TheDateCellFollowsTheNewDayDuringTheFirstMinute)
     EXPECT_TRUE(cycle_at(12, 0, 0, 2).date_kept());
 }
 
+// The message bars wait with the small font selected.
+TEST_F(Clock, TheClockIsWrittenInTheEightByEightFontWhateverTheScreenUses)
+{
+    for (const bool whole : {true, false}) {
+        headless::set_clock(2026, 1, 1, 12, 0, 1);
+        draw_clock();
+        const std::vector<std::uint8_t> expected = headless::screen(true);
+        settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+        if (whole)
+            draw_clock();
+        else
+            update_clock();
+        const std::vector<std::uint8_t> got = headless::screen(true);
+        int differing = 0;
+        for (int y = 460; y <= 474; ++y)
+            for (int x = 101; x <= 174; ++x)
+                differing += got[y * 640 + x] != expected[y * 640 + x];
+        EXPECT_EQ(differing, 0) << (whole ? "draw_clock" : "update_clock");
+    }
+}
+
 TEST_F(Clock, TheDateIsWrittenDayMonthYear)
 {
     headless::set_clock(2026, 7, 4, 8, 0, 0);
