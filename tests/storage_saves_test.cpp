@@ -47,7 +47,7 @@ std::string dir_record(const std::string& date, char mark, const std::string& co
 }
 
 std::string save_file_name(int n) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "SAUVEG%02d.SAV", n);
     return name;
 }
