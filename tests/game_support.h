@@ -199,6 +199,35 @@ inline std::string clock_line(int second)
     return "clock 2026-01-01 12:00:" + std::string(second < 10 ? "0" : "") + std::to_string(second) + "\n";
 }
 
+// A legal placement as a player reads the rule, without the game's code:
+// the centre cell empty and a cell of the opponent under the block or
+// touching it (the footprint grown by one cell in all eight directions),
+// the board wrapping when overflow is set.
+inline bool legal_by_rule(const board_grid& b, int n, bool wraps, int shape, int row, int col, int opponent)
+{
+    if (b[row][col] != 0) return false;
+    std::vector<std::array<int, 2>> cover;
+    if (shape == horizontal_bar) cover = {{0, -1}, {0, 0}, {0, 1}};
+    if (shape == vertical_bar) cover = {{-1, 0}, {0, 0}, {1, 0}};
+    if (shape == square)
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) cover.push_back({dr, dc});
+    if (shape == cross) cover = {{0, -1}, {0, 0}, {0, 1}, {-1, 0}, {1, 0}};
+    for (const auto& f : cover)
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                int r = row + f[0] + dr, c = col + f[1] + dc;
+                if (wraps) {
+                    r = (r + n) % n;
+                    c = (c + n) % n;
+                } else if (r < 0 || c < 0 || r >= n || c >= n) {
+                    continue;
+                }
+                if (b[r][c] == opponent) return true;
+            }
+    return false;
+}
+
 // One move of a planned game.
 struct planned_move {
     int side = 0;
@@ -207,6 +236,8 @@ struct planned_move {
     int shape = 0;
     bool draws = false;      // a person draws from the pile first (no block in hand yet)
     bool computer = false;
+    board_grid board_after{};              // the board once the block is laid
+    std::array<side_state, 3> side_after{}; // both stocks once it is spent
 };
 
 struct planned_game {
@@ -272,6 +303,9 @@ inline planned_game plan_game(const picker& pick)
             m.computer = true;
             if (me.drawn_shape == 0 && me.draw_stock > 0) me.drawn_shape = static_cast<std::int16_t>(random_index(4) + 1);
             if (find_best_placement() > 0) {
+                EXPECT_TRUE(legal_by_rule(g.board, n, game_settings.overflow != 0, g.selected_shape, g.target_row,
+                                          g.target_col, 2))
+                    << "the computer's block at " << g.target_row << "," << g.target_col;
                 m.row = g.target_row;
                 m.col = g.target_col;
                 m.shape = g.selected_shape;
@@ -318,6 +352,8 @@ inline planned_game plan_game(const picker& pick)
             --me.draw_stock;
             me.drawn_shape = 0;
         }
+        m.board_after = g.board;
+        m.side_after = g.side;
         plan.moves.push_back(m);
         if (!board_has_empty_cell()) {
             plan.complete = true;
