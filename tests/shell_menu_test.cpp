@@ -240,3 +240,23 @@ TEST(MainMenu, ARightClickBelowTheBarShowsNoTopicAndTheWelcomeAgain)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the configuration
+
+namespace {
+
+TEST(MainMenu, ConfigRunsTheConfigurationAndLeavingItGivesTheWelcomeAgain)
+{
+    for (const char* way : {"key C\n", "key Alt+C\n", "click 540 10\n"}) {
+        const run_result r = run("config", std::string(menu_shot) + way + "shot config.png raw\nkey 9\n"
+                                                                          "shot back.png raw\n");
+        EXPECT_EQ(r.r.exit_code, 3) << way << r.r.err;
+        // The configuration's menu frame, three white pixels thick, at the right.
+        const indexed_image config = r.shot("config.png");
+        EXPECT_EQ(config.at(506, 150), 15) << way;
+        EXPECT_GT(differing_pixels(config, r.shot("menu.png")), 10000) << way;
+        EXPECT_EQ(differing_pixels(r.shot("back.png"), r.shot("menu.png")), 0) << way;
+    }
+}
+
+} // namespace
