@@ -144,6 +144,26 @@ TEST(HelpRun, InATimedGameTheCountdownWaitsWhileTheHelpIsOpen) {
     EXPECT_TRUE(same_rect(move, after, 513, 330, 627, 410));
 }
 
+// A right click on an item of the configuration menu shows its topic.
+TEST(HelpRun, RightClicksOnTheConfigurationItems) {
+    struct click_case {
+        int y, topic;
+    };
+    const std::vector<click_case> cases = {
+        {85, 22}, {105, 23}, {125, 24}, {145, 21}, {165, 25},
+        {185, 26}, {205, 21}, {225, 27}, {245, 28},
+    };
+    const std::string dir = make_game_dir("config");
+    for (const click_case& c : cases) {
+        const std::string script = "key C\nclick 560 " + std::to_string(c.y) +
+                                   " right\nshot help.png raw\nkey Escape\n";
+        const auto r = run_headless(dir, script);
+        EXPECT_EQ(r.exit_code, 3) << "y " << c.y << r.err;
+        EXPECT_TRUE(shows_page(read_png(in_dir(dir, "help.png")), page_of(dir, c.topic)))
+            << "item at y " << c.y << " shows topic " << c.topic;
+    }
+}
+
 // The save list asks for its topic from record 5; it is found at record 7.
 TEST(HelpRun, F1InTheSaveListShowsTheTopicOfResumingAGame) {
     const std::string dir = make_game_dir("list");
