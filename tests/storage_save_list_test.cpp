@@ -116,6 +116,8 @@ struct paging_case {
     int buzzes;
 };
 
+void PrintTo(const paging_case& c, std::ostream* os) { *os << c.what; }
+
 class SaveListPaging : public SaveList, public ::testing::WithParamInterface<paging_case> {};
 
 TEST_P(SaveListPaging, FortyFiveSaves) {

@@ -565,6 +565,8 @@ struct damage {
     const char* text;
 };
 
+void PrintTo(const damage& d, std::ostream* os) { *os << d.what; }
+
 class SavesDamaged : public Saves, public ::testing::WithParamInterface<damage> {};
 
 TEST_P(SavesDamaged, IsRefusedWholeWithOneMessage) {
