@@ -93,6 +93,22 @@ TEST(ConfigurationRun, SoundByteDecidesTheCues) {
     }
 }
 
+TEST(ConfigurationRun, SoundSwitchedOffLastsOnlyForTheRun) {
+    // Sound on in the file; switched off in the configuration (item 6): the
+    // level editor's refusal is silent.  The next run hears it again.
+    std::string dir = make_game_dir("soundrun");
+    std::string cfg = with_field(delivered_configuration(), 34, " 9");
+    cfg[183] = '1';
+    write_bytes(in_dir(dir, "CONFIGUR.MAT"), cfg);
+    auto off = run_headless(dir, "key c\nkey 6\nkey 9\nkey i\nkey Up\nkey Enter\nkey q\n");
+    EXPECT_EQ(off.exit_code, 0) << off.err;
+    EXPECT_FALSE(has_tone(off.tones, 500, 200)) << off.tones;
+    EXPECT_EQ(read_bytes(in_dir(dir, "CONFIGUR.MAT"))[183], '1');
+    auto again = run_headless(dir, "key i\nkey Up\nkey Enter\nkey q\n");
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_TRUE(has_tone(again.tones, 500, 200)) << again.tones;
+}
+
 TEST(ConfigurationRun, BoardSizeChangeRewritesTheSettingsOnly) {
     std::string dir = make_game_dir("size");
     // Fields written with a leading zero read the same but come back as

@@ -51,6 +51,20 @@ TEST(ScoresRun, EmptyTableFromTheMenu) {
     EXPECT_EQ(read_bytes(in_dir(dir, "SCORES.FIC")), empty_table());
 }
 
+TEST(ScoresRun, PurgeFromTheConfigurationEmptiesTheTable) {
+    std::string dir = make_game_dir("purge");
+    std::string full;
+    for (int i = 0; i < 20; ++i) full += record(" " + std::to_string(9000 - i * 100), "Joueur");
+    write_bytes(in_dir(dir, "SCORES.FIC"), full);
+    // Configuration item 8, leave with item 9, then the table.
+    auto r = run_headless(dir, "key c\nkey 8\nkey 9\nkey m\nshot table.png raw\nkey Space\nkey q\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_bytes(in_dir(dir, "SCORES.FIC")), empty_table());
+    indexed_image shot = read_png(in_dir(dir, "table.png"));
+    ASSERT_FALSE(shot.empty());
+    EXPECT_EQ(count_colour(shot, 206, 102, 454, 404, 0), count_colour(shot, 260, 102, 260, 404, 0));
+}
+
 TEST(ScoresRun, MissingFileShowsFrameAndMessageAndGoesOn) {
     std::string dir = make_game_dir("missing");
     fs::remove(in_dir(dir, "SCORES.FIC"));
