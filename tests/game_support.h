@@ -26,15 +26,10 @@
 #include "ui/dialogs.h"
 #include "ui/mouse.h"
 
-// Routines of the help viewer, the saves and the overflow test screen that a
-// game may reach but that these tests never use: weak stand-ins, replaced by
-// the real ones wherever those exist.
-__attribute__((weak)) std::int16_t help_open = 0;
-__attribute__((weak)) void show_help(const char*, int) {}
-__attribute__((weak)) void save_game_dialog(int) {}
-__attribute__((weak)) void choose_save() {}
-__attribute__((weak)) int load_save() { return 0; }
+// Screens a game never reaches in these tests, maybe still being written:
+// weak stand-ins, replaced by the real ones wherever those are linked.
 __attribute__((weak)) void overflow_test() {}
+__attribute__((weak)) void edit_colours() {}
 
 namespace game_test {
 
