@@ -5,9 +5,10 @@
 //
 // Both runs see the same date: the window runs under faketime from
 // 2026-01-01 12:00:00 at the real pace; the headless script sets its clock
-// to the second the window shows before each shot, and to the second at
-// which a key was sent where the game reads the clock (the deal of a new
-// board depends on the current second).
+// to the second each action was taken in (or the next, which is tried
+// too), and to the second the window shows before each shot.  The deal of
+// a new board depends on the current second: the key that deals is sent
+// early in a second.
 
 #include "window/window_support.h"
 
@@ -27,7 +28,9 @@ struct action {
     bool reads_clock = false;         // the game reads the current second on it
 };
 
-action key(const std::string& keysym, const std::string& name) { return {{"key", keysym}, "key " + name}; }
+action key(const std::string& keysym, const std::string& name, bool reads_clock = false) {
+    return {{"key", keysym}, "key " + name, reads_clock};
+}
 
 std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 std::string clock_line(int second) {
@@ -46,16 +49,25 @@ public:
         fs::remove_all(home_);
         fs::create_directories(home_);
         started_ = now_ms();
-        game_ = spawn({"faketime", "-f", "@2026-01-01 12:00:00", TERVALOR_WINDOW}, dir_.string(),
-                      {server_.env(), "FAKETIME_DONT_FAKE_MONOTONIC=1", "SDL_AUDIODRIVER=dummy",
-                       "HOME=" + home_.string()});
+        // libfaketime preloaded into the game itself (the faketime command
+        // would stand between the test and the game).
+        std::string faketime;
+        for (const auto& d : fs::directory_iterator("/usr/lib"))
+            if (fs::exists(d.path() / "faketime" / "libfaketime.so.1"))
+                faketime = (d.path() / "faketime" / "libfaketime.so.1").string();
+        if (faketime.empty()) {
+            ADD_FAILURE() << "libfaketime is not installed (Debian's faketime package)";
+            return;
+        }
+        game_ = spawn({TERVALOR_WINDOW}, dir_.string(),
+                      {server_.env(), "LD_PRELOAD=" + faketime, "FAKETIME=@2026-01-01 12:00:00",
+                       "FAKETIME_DONT_FAKE_MONOTONIC=1", "SDL_AUDIODRIVER=dummy", "HOME=" + home_.string()});
         window_ = find_window(server_, "^Tervalor$", 20000);
         if (window_.empty()) ADD_FAILURE() << "no window named Tervalor";
-        script_.push_back("clock 2026-01-01 12:00:00");
     }
 
     ~game_session() {
-        if (running(game_)) {
+        if (game_.pid > 0) {
             ::kill(game_.pid, SIGKILL);
             wait_exit(game_, 5000);
         }
@@ -68,13 +80,15 @@ public:
 
     void act(const action& a) {
         if (a.reads_clock) {
-            // The game takes the key within a poll cycle of its sending:
-            // the headless run tries the seconds around it.
-            pending_clock_ = second_now();
+            // Sent early in a second, the key is taken within that second.
+            const std::int64_t end = now_ms() + 1500;
+            while ((now_ms() - started_) % 1000 < 200 || (now_ms() - started_) % 1000 >= 300) {
+                if (now_ms() > end) break;
+                std::this_thread::sleep_for(5ms);
+            }
         }
+        entries_.push_back({a.script, second_now(), -1});
         xdotool(server_, a.xdotool);
-        if (a.reads_clock) clock_index_.push_back(script_.size());
-        script_.push_back(a.script);
         ++step_;
     }
 
@@ -89,30 +103,50 @@ public:
     // Waits until the window shows what the headless program shows at this
     // point of the script.
     void expect_same_screen(const std::string& what, int timeout_ms = 15000) {
+        // The actions not matched yet: each was taken in the second it was
+        // sent or in the next.
+        std::vector<std::size_t> open;
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].chosen < 0) open.push_back(i);
         const std::int64_t end = now_ms() + timeout_ms;
-        image last;
-        image best_headless;
+        image last, closest;
+        long closest_diff = -1;
         while (now_ms() < end) {
             last = window_shot(server_, window_);
-            int s = second_now();
-            for (int shown : {s, s - 1, s + 1}) {
-                for (int launch : launch_candidates()) {
-                    const image& h = headless_shot(shown, launch);
-                    if (best_headless.empty()) best_headless = h;
-                    if (!last.empty() && differing_pixels(last, h) == 0) {
-                        if (launch >= 0) fixed_launch_ = launch;
+            const int s = second_now();
+            closest_diff = -1;
+            for (unsigned combo = 0; combo < (1u << open.size()); ++combo) {
+                std::vector<int> clocks;
+                for (std::size_t k = 0; k < open.size(); ++k)
+                    clocks.push_back(entries_[open[k]].sent + ((combo >> k) & 1));
+                for (int shown : {s, s - 1, s + 1}) {
+                    const image& h = headless_shot(open, clocks, shown);
+                    const long d = differing_pixels(last, h);
+                    if (closest_diff < 0 || d < closest_diff) {
+                        closest_diff = d;
+                        closest = h;
+                    }
+                    if (!last.empty() && d == 0) {
+                        for (std::size_t k = 0; k < open.size(); ++k) entries_[open[k]].chosen = clocks[k];
                         return;
                     }
                 }
             }
             std::this_thread::sleep_for(100ms);
         }
+        // Whether the window still changes, and where the game is.
+        std::this_thread::sleep_for(500ms);
+        const long moving = differing_pixels(last, window_shot(server_, window_));
+        const std::string wchan = read_file("/proc/" + std::to_string(game_.pid) + "/wchan");
+        ADD_FAILURE() << "the window changed by " << moving << " pixels in half a second; the game waits in "
+                      << wchan;
         fs::path out = dir_.parent_path() / (name_ + "-" + std::to_string(step_));
         write_png_file(out.string() + "-window.png", last);
-        write_png_file(out.string() + "-headless.png", best_headless);
-        ADD_FAILURE() << what << ": the window never showed the headless screen ("
-                      << differing_pixels(last, best_headless) << " pixels differ); see " << out.string()
+        write_png_file(out.string() + "-headless.png", closest);
+        ADD_FAILURE() << what << ": the window never showed the headless screen (" << closest_diff
+                      << " pixels differ at best); see " << out.string()
                       << "-window.png and -headless.png";
+        for (std::size_t i : open) entries_[i].chosen = entries_[i].sent;
     }
 
     // The game ends by itself: its exit status (-1 if it does not end).
@@ -123,30 +157,34 @@ public:
     // The headless program's folder after the whole script.
     fs::path headless_dir_after_all() {
         fs::path d = game_dir(name_ + "-headless-end");
-        std::string text;
-        for (std::size_t i = 0; i < script_.size(); ++i) text += line(i, -1, fixed_launch_) + "\n";
-        last_status_ = run_headless(d, text);
+        last_status_ = run_headless(d, script_text({}, {}));
         return d;
     }
     int last_status() const { return last_status_; }
 
 private:
-    std::vector<int> launch_candidates() const {
-        if (clock_index_.empty()) return {-1};
-        if (fixed_launch_ >= 0 && pending_clock_ < 0) return {fixed_launch_};
-        int p = pending_clock_ >= 0 ? pending_clock_ : fixed_launch_;
-        return {p, p + 1};
+    struct entry {
+        std::string line;
+        int sent;   // the second it was sent in
+        int chosen; // the second it was taken in, once a screen matched
+    };
+
+    std::string script_text(const std::vector<std::size_t>& open, const std::vector<int>& clocks) const {
+        std::string text = clock_line(0) + "\n";
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            int c = entries_[i].chosen >= 0 ? entries_[i].chosen : entries_[i].sent;
+            for (std::size_t k = 0; k < open.size(); ++k)
+                if (open[k] == i) c = clocks[k];
+            // A cycle of the input wait at that time before the action, as
+            // the window waited before the test sent it: the status line
+            // shows the second the action came in.
+            text += clock_line(c) + "\nwait 200\n" + entries_[i].line + "\n";
+        }
+        return text;
     }
 
-    std::string line(std::size_t i, int /*shown*/, int launch) const {
-        for (std::size_t k : clock_index_)
-            if (k == i && launch >= 0) return clock_line(launch) + "\n" + script_[i];
-        return script_[i];
-    }
-
-    const image& headless_shot(int shown, int launch) {
-        std::string text;
-        for (std::size_t i = 0; i < script_.size(); ++i) text += line(i, shown, launch) + "\n";
+    const image& headless_shot(const std::vector<std::size_t>& open, const std::vector<int>& clocks, int shown) {
+        std::string text = script_text(open, clocks);
         text += clock_line(std::max(0, shown)) + "\nwait 200\nshot shot.png\n";
         auto it = cache_.find(text);
         if (it != cache_.end()) return it->second;
@@ -161,10 +199,7 @@ private:
     child game_;
     std::string window_;
     std::int64_t started_ = 0;
-    std::vector<std::string> script_;
-    std::vector<std::size_t> clock_index_;
-    int pending_clock_ = -1;
-    int fixed_launch_ = -1;
+    std::vector<entry> entries_;
     int step_ = 0;
     int last_status_ = -1;
     std::map<std::string, image> cache_;
@@ -201,10 +236,50 @@ TEST(game, options_by_keys_and_clicks_then_escape_and_o) {
     g.click(600, 30, 3); // help on "Sauvegarde:" asked with the right button
     g.expect_same_screen("after a right click");
     g.act(key("Escape", "Escape"));
+    g.expect_same_screen("help closed");
+    g.act(key("Escape", "Escape"));
     g.expect_same_screen("the question before leaving");
     g.act(key("o", "o"));
     EXPECT_EQ(g.wait_end(), 0) << "Escape and O did not end the program";
     // Both runs leave the same files.
+    fs::path h = g.headless_dir_after_all();
+    EXPECT_EQ(g.last_status(), 0);
+    for (const char* f : {"CONFIGUR.MAT", "LISTFICH.FIC", "SCORES.FIC", "TRAVAIL.FIC"})
+        EXPECT_EQ(read_file(g.dir() / f), read_file(h / f)) << f;
+}
+
+TEST(game, two_people_play_a_few_moves_ask_for_help_and_leave) {
+    game_session g("play");
+    ASSERT_TRUE(g.ready());
+    g.expect_same_screen("the main menu");
+    g.act(key("a", "a")); // two people
+    g.expect_same_screen("the opponent is another person");
+    g.act(key("n", "n"));
+    g.expect_same_screen("a new game waits for its launch");
+    g.act(key("Return", "Enter", true)); // the board is dealt: the second counts
+    g.expect_same_screen("the game is launched");
+    // The left side chooses the row of three and lays it; then the right
+    // side chooses the same shape and tries a cell.
+    g.click(60, 128);
+    g.expect_same_screen("the left side holds a block");
+    g.click(337, 377);
+    g.expect_same_screen("the left side's block on the board");
+    g.click(570, 128);
+    g.expect_same_screen("the right side holds a block");
+    g.click(200, 200);
+    g.expect_same_screen("the right side's move");
+    g.act(key("F1", "F1"));
+    g.expect_same_screen("help");
+    g.act(key("Escape", "Escape"));
+    g.expect_same_screen("help closed");
+    g.act(key("Escape", "Escape"));
+    g.expect_same_screen("the question to save the game");
+    g.act(key("n", "n"));
+    g.expect_same_screen("back at the menu");
+    g.act(key("Escape", "Escape"));
+    g.expect_same_screen("the question before leaving");
+    g.act(key("o", "o"));
+    EXPECT_EQ(g.wait_end(), 0);
     fs::path h = g.headless_dir_after_all();
     EXPECT_EQ(g.last_status(), 0);
     for (const char* f : {"CONFIGUR.MAT", "LISTFICH.FIC", "SCORES.FIC", "TRAVAIL.FIC"})
