@@ -55,12 +55,23 @@ int wait_for_launch()
     return 1;
 }
 
+// The save dialogs of a game under way.  The move clock is held meanwhile:
+// a move's time running out while a question is up would otherwise answer
+// it ("no") and leave the player's key for the next screen.
+void save_game_holding_clock(int ask_first)
+{
+    const std::int16_t held = game_state.paused;
+    game_state.paused = 1;
+    save_game_dialog(ask_first);
+    game_state.paused = held;
+}
+
 // The step that begins every launch: a game under way with moves not yet
 // saved is offered for saving.  The game under way ends here, so that its
 // move clock no longer runs behind the next screens.
 void offer_to_save_game_under_way()
 {
-    if (game_state.game_running && game_state.unsaved_moves) save_game_dialog(0);
+    if (game_state.game_running && game_state.unsaved_moves) save_game_holding_clock(0);
     game_state.game_running = 0;
 }
 
@@ -218,7 +229,7 @@ int play_game(int new_game)
         if (game_settings.time_limit > 0) start_move_clock();
         int e = human_turn(g.side_to_move);
         if (e == 15 || e == 28) {
-            save_game_dialog(1);
+            save_game_holding_clock(1);
             e = 0;
             draw_game_bar();
         }
@@ -241,7 +252,7 @@ int play_game(int new_game)
         }
     }
 
-    if (g.unsaved_moves && g.game_running) save_game_dialog(0);
+    if (g.unsaved_moves && g.game_running) save_game_holding_clock(0);
     g.unsaved_moves = 0;
     g.game_running = 0;
     return -1;

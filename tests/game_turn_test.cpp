@@ -400,6 +400,19 @@ TEST_F(GameFlow, LeavingAfterAMoveAsksWhetherToSave)
     }
 }
 
+TEST_F(GameFlow, TheMovesTimeRunningOutDoesNotAnswerTheSaveQuestion)
+{
+    // Leaving a timed game after a move, the player takes longer than the
+    // move's time to answer yes: the game is saved all the same.
+    const std::string move = one_move(3);
+    ASSERT_TRUE(launch({.size = 5, .level = 9, .opponent = 1, .time_limit = 5}, 3,
+                       "key Space\n" + move + "key Escape\nwait 10000\nkey O\nkey N\ntype Vite\nkey Enter\n"));
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(headless::script_done());
+    EXPECT_TRUE(file_exists(path("SAUVEG01.SAV")));
+    EXPECT_EQ(game_state.paused, 0);
+}
+
 TEST_F(GameFlow, NouveauDuringAGameSetsUpANewOne)
 {
     // Without a move: no question, a new set-up at once.
