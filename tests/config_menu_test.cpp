@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,8 @@ struct highlight_case {
     const char* keys;
     const char* pressed;
 };
+
+void PrintTo(const highlight_case& c, std::ostream* os_) { auto& os = *os_; os << c.keys; }
 
 class ConfigHighlight : public testing::TestWithParam<highlight_case> {};
 

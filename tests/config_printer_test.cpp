@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "config/printer_choice.h"
@@ -105,6 +106,8 @@ struct key_case {
     const char* key;
     char model;
 };
+
+void PrintTo(const key_case& c, std::ostream* os_) { auto& os = *os_; os << "key " << c.key; }
 
 class ConfigPrinterKeys : public testing::TestWithParam<key_case> {};
 
