@@ -260,3 +260,23 @@ TEST(MainMenu, ConfigRunsTheConfigurationAndLeavingItGivesTheWelcomeAgain)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the colours
+
+namespace {
+
+TEST(MainMenu, CouleursRunsTheColourScreenAndLeavingItGivesTheWelcomeAgain)
+{
+    for (const char* way : {"key O\n", "key Alt+O\n", "click 210 30\n"}) {
+        const run_result r = run("colours", std::string(menu_shot) + way + "shot colours.png raw\nkey Escape\n"
+                                                                           "shot back.png raw\n");
+        EXPECT_EQ(r.r.exit_code, 3) << way << r.r.err;
+        const indexed_image colours = r.shot("colours.png");
+        // The bar in its grey game look over the colour screen.
+        EXPECT_EQ(colours.at(223, 7), 7) << way;
+        EXPECT_GT(differing_pixels(colours, r.shot("menu.png")), 10000) << way;
+        EXPECT_EQ(differing_pixels(r.shot("back.png"), r.shot("menu.png")), 0) << way;
+    }
+}
+
+} // namespace
