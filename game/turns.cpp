@@ -238,7 +238,14 @@ int play_game(int new_game)
             draw_board();
             redraw_sides();
         }
-        if (e == 125) print_screen();
+        if (e == 125) {
+            // The printer's questions, like the save questions, are not
+            // answered by the move's time running out.
+            const std::int16_t held = g.paused;
+            g.paused = 1;
+            print_screen();
+            g.paused = held;
+        }
         if (e == 200) {
             menu_item_help();
             draw_board();

@@ -11,6 +11,7 @@
 #include "game_support.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
+#include "storage/config_file.h"
 #include "storage/files.h"
 #include "ui/widgets.h"
 
@@ -310,9 +311,11 @@ TEST_F(PersonsMove, WithoutALimitPauseDoesNothing)
 // ---------------------------------------------------------------- the game flow
 class GameFlow : public in_game_dir {
 protected:
-    bool launch(const setup& options, int second, const std::string& script)
+    bool launch(const setup& options, int second, const std::string& script,
+                const std::function<void()>& before = [] {})
     {
         prepare(options);
+        before();
         return run(clock_line(second) + script, [&] {
             first_tone = headless::tones().size();
             result = launch_new_game();
@@ -410,6 +413,18 @@ TEST_F(GameFlow, TheMovesTimeRunningOutDoesNotAnswerTheSaveQuestion)
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(headless::script_done());
     EXPECT_TRUE(file_exists(path("SAUVEG01.SAV")));
+    EXPECT_EQ(game_state.paused, 0);
+}
+
+TEST_F(GameFlow, TheMovesTimeRunningOutDoesNotAnswerThePrinter)
+{
+    // Alt+P during a timed move, and the player takes longer than the
+    // move's time to abandon the print: nothing is printed.
+    ASSERT_TRUE(launch({.size = 5, .level = 9, .opponent = 1, .time_limit = 5}, 3,
+                       "key Space\nkey Alt+P\nwait 10000\nkey Escape\nkey Escape\n", [] { printer_model = 1; }));
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(headless::script_done());
+    EXPECT_EQ(read_bytes(path("IMPRIM.PRN")), "") << "the print was abandoned";
     EXPECT_EQ(game_state.paused, 0);
 }
 
