@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 
 using namespace window_test;
 
@@ -46,3 +47,76 @@ INSTANTIATE_TEST_SUITE_P(sizes, desktop,
                          ::testing::Values(desktop_case{1920, 1080, 1280, 960}, desktop_case{1024, 768, 640, 480},
                                            desktop_case{2600, 2000, 2560, 1920},
                                            desktop_case{3840, 2160, 2560, 1920}));
+
+namespace {
+
+// The 640 x 480 screen read back from a picture of any size that fills the
+// height (4:3, centred): for each screen pixel, the window pixel at the
+// middle of its footprint.
+image screen_from_picture(const image& full) {
+    image out;
+    const int pic_h = full.height, pic_w = full.height * 4 / 3, pic_x = (full.width - pic_w) / 2;
+    out.width = 640;
+    out.height = 480;
+    out.rgb.resize(640 * 480 * 3);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            int wx = pic_x + static_cast<int>((x + 0.5) * pic_w / 640);
+            int wy = static_cast<int>((y + 0.5) * pic_h / 480);
+            std::memcpy(&out.rgb[(y * 640 + x) * 3], &full.rgb[(static_cast<std::size_t>(wy) * full.width + wx) * 3], 3);
+        }
+    return out;
+}
+
+bool wait_geometry(const xvfb& x, const std::string& id, const std::string& want) {
+    const std::int64_t end = now_ms() + 5000;
+    while (now_ms() < end) {
+        if (geometry(x, id) == want) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(fullscreen, f11_and_alt_enter_fill_the_desktop_sharply_and_come_back) {
+    if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs a window manager (openbox)";
+    xvfb x;
+    ASSERT_TRUE(x.start(1920, 1080));
+    child wm = spawn({"openbox"}, {}, {x.env()}, false, -1, "/dev/null");
+    std::this_thread::sleep_for(500ms);
+    fs::path dir = game_dir("fullscreen");
+    child game = spawn({TERVALOR_WINDOW}, dir.string(), {x.env(), "SDL_AUDIODRIVER=dummy", "HOME=" + dir.string()});
+    std::string id = find_window(x, "^Tervalor$", 20000);
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(wait_geometry(x, id, "1280x960"));
+    std::this_thread::sleep_for(500ms);
+    // The clock may tick between two looks: a few tries.
+    long differ = -1;
+    for (int attempt = 0; attempt < 3 && differ != 0; ++attempt) {
+        // The pointer on screen pixel (450, 300) in both pictures.
+        xdotool(x, {"mousemove", "--window", id, "901", "601"});
+        std::this_thread::sleep_for(300ms);
+        image windowed = window_shot(x, id);
+        xdotool(x, {"key", "F11"});
+        ASSERT_TRUE(wait_geometry(x, id, "1920x1080"));
+        xdotool(x, {"mousemove", "--window", id, std::to_string(240 + static_cast<int>(450.5 * 2.25)),
+                    std::to_string(static_cast<int>(300.5 * 2.25))});
+        std::this_thread::sleep_for(300ms);
+        image full = window_shot_full(x, id);
+        ASSERT_EQ(full.width, 1920);
+        differ = differing_pixels(screen_from_picture(full), windowed);
+        long bars = 0;
+        for (int yy = 0; yy < 1080; yy += 7)
+            for (int xx : {0, 100, 239, 1680, 1800, 1919}) bars += full.at(xx, yy) != 0;
+        EXPECT_EQ(bars, 0) << "the bars beside the picture are black";
+        xdotool(x, {"key", "alt+Return"});
+        ASSERT_TRUE(wait_geometry(x, id, "1280x960"));
+        std::this_thread::sleep_for(300ms);
+    }
+    EXPECT_EQ(differ, 0) << "the fullscreen picture shows the same screen";
+    ::kill(game.pid, SIGTERM);
+    EXPECT_EQ(wait_exit(game, 10000), 0);
+    ::kill(wm.pid, SIGTERM);
+    wait_exit(wm, 5000);
+}

@@ -149,7 +149,7 @@ struct xvfb {
         std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         server = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
                         "-noreset"},
-                       {}, {}, false, fds[1]);
+                       {}, {}, false, fds[1], "/dev/null");
         ::close(fds[1]);
         std::string text;
         const std::int64_t end = now_ms() + 20000;
