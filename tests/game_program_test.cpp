@@ -78,4 +78,26 @@ TEST(GameInProgram, NouveauDuringAGameStartsANewSetUp)
     EXPECT_EQ(again.at(172, 37), 12) << "waiting for the launch";
 }
 
+TEST(GameInProgram, NouveauWithTheOverflowTestOpensItsScreenInsteadOfAGame)
+{
+    const std::string dir = make_game_dir("overflow");
+    std::string config = read_bytes(in_dir(dir, "CONFIGUR.MAT"));
+    ASSERT_GE(config.size(), 38u);
+    config.replace(36, 2, " 2"); // "Déborde:" on "Test"
+    ASSERT_TRUE(write_bytes(in_dir(dir, "CONFIGUR.MAT"), config));
+    const headless_result r = run_headless(dir, "key N\nshot test.png raw\nkey Escape\nshot menu.png raw\n");
+    EXPECT_EQ(r.exit_code, 3) << r.err;
+    const indexed_image test = read_png(in_dir(dir, "test.png"));
+    ASSERT_FALSE(test.empty());
+    EXPECT_EQ(tiles_of(test, 7), 100) << "the empty board";
+    EXPECT_EQ(test.at(255, 60), 14) << "the test's yellow title panel";
+    EXPECT_EQ(test.at(145, 60), 7) << "no score panels";
+    EXPECT_EQ(test.at(460, 60), 7);
+    EXPECT_EQ(test.at(520, 150), 7) << "no side panels";
+    EXPECT_EQ(test.at(60, 62), 7) << "no name panels";
+    const indexed_image menu = read_png(in_dir(dir, "menu.png"));
+    ASSERT_FALSE(menu.empty());
+    EXPECT_NE(tiles_of(menu, 7), 100) << "back in the menu";
+}
+
 } // namespace
