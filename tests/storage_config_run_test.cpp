@@ -219,27 +219,57 @@ TEST(ConfigurationRun, ReadOnlyFileKeepsTheChangeForTheRun) {
     EXPECT_TRUE(file_exists(in_dir(dir, "TRAVAIL.FIC")));
 }
 
-TEST(ConfigurationRun, OutOfRangeValuesEverywherePlaySafely) {
-    std::string dir = make_game_dir("nines");
+// 99 in every field of the file: the values are kept as found, and every
+// screen that uses them draws and plays without reaching outside a table or
+// the board (the board in play is 20 x 20, unknown styles draw grey).
+std::string nines_configuration() {
     std::string cfg = delivered_configuration();
     cfg[20] = '9';
     for (int off = 24; off <= 52; off += 2) cfg = with_field(cfg, off, "99");
     cfg[183] = '9';
-    cfg = with_field(cfg, 184, "99");
-    write_bytes(in_dir(dir, "CONFIGUR.MAT"), cfg);
-    // The menu, the colour screen, a new game launched and played by the
-    // computer for a while, the score table, a screen dump, then leave.
+    return with_field(cfg, 184, "99");
+}
+
+TEST(ConfigurationRun, OutOfRangeValuesEverywhereDrawSafely) {
+    std::string dir = make_game_dir("nines");
+    write_bytes(in_dir(dir, "CONFIGUR.MAT"), nines_configuration());
+    // The menu, the colour screen, the score table, a screen dump, the
+    // overflow test screen ("Déborde:" 99 counts as "Test") with a click on
+    // a cell and a block chosen, then leave.
     auto r = run_headless(dir,
                           "shot menu.png raw\n"
                           "key o\nshot colours.png raw\nkey Escape\n"
                           "key m\nkey Space\n"
-                          "key Alt+P\nkey Enter\nkey Enter\nkey Enter\n"
-                          "key n\nwait 1000\nshot game.png raw\nkey m\nwait 20000\n"
-                          "click 320 240\nwait 2000\nshot played.png raw\n"
-                          "key Escape\nkey Escape\nkey Escape\n");
-    EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 3) << "exit " << r.exit_code << "\n" << r.err;
-    for (const char* name : {"menu.png", "colours.png", "game.png"})
+                          "key Alt+P\nkey Enter\nkey Enter\n" // printer 9: nothing printed, the page ejected
+                          "key n\nwait 500\nclick 320 240\nclick 570 295\nclick 200 150\n"
+                          "shot test.png raw\nkey Escape\n"
+                          "key q\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (const char* name : {"menu.png", "colours.png", "test.png"})
         EXPECT_TRUE(file_exists(in_dir(dir, name))) << name << " never shown\n" << r.err;
+    // Leaving the colour screen wrote the values back as they were.
+    std::string after = read_bytes(in_dir(dir, "CONFIGUR.MAT"));
+    for (int off = 24; off <= 52; off += 2) EXPECT_EQ(after.substr(off, 2), "99") << off;
+}
+
+TEST(ConfigurationRun, OutOfRangeValuesPlaySafely) {
+    std::string dir = make_game_dir("ninesgame");
+    std::string cfg = nines_configuration();
+    cfg = with_field(cfg, 36, " 0"); // a game, not the overflow test
+    cfg = with_field(cfg, 44, " 0"); // against the computer
+    write_bytes(in_dir(dir, "CONFIGUR.MAT"), cfg);
+    // A game on the board in play (20 x 20): the person draws from the pile
+    // and clicks across the board, the computer answers, several rounds.
+    std::string script = "key n\nkey Space\n";
+    for (int round = 0; round < 4; ++round) {
+        script += "click 570 105\nclick 570 105\n";
+        for (int y = 90; y < 430; y += 34)
+            for (int x = 155; x < 495; x += 34) script += "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    }
+    script += "shot played.png raw\nkey Escape\nkey n\nkey q\n";
+    auto r = run_headless(dir, script);
+    EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 3) << "exit " << r.exit_code << "\n" << r.err;
+    EXPECT_TRUE(file_exists(in_dir(dir, "played.png"))) << r.err;
 }
 
 } // namespace
