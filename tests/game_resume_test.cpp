@@ -28,13 +28,19 @@ protected:
         const planned_game plan = plan_game(first_cell);
         mover = plan.moves.at(0).side;
         const std::string script = clock_line(3) + "key Space\n" + move_script(plan.moves.at(0)) +
-                                   "key S\nkey N\ntype Une partie\nkey Enter\nkey Escape\n";
+                                   "key S\nkey N\ntype Une partie\nkey Enter\nshot saved.png raw\nkey Escape\n";
         prepare(options);
         ASSERT_TRUE(run(script, [] { launch_new_game(); }));
         ASSERT_TRUE(headless::script_done());
         ASSERT_TRUE(file_exists(path("SAUVEG01.SAV")));
         EXPECT_EQ(plan.moves.at(0).board_after, game_state.board);
         saved = game_state;
+        // After the save the game's bar is back, its pause button too.
+        const indexed_image bar = read_png(path("saved.png"));
+        ASSERT_FALSE(bar.empty());
+        EXPECT_EQ(bar.at(68, 19), 9) << "Nouveau";
+        EXPECT_TRUE(text_at(bar, 535, 28, glyph_pixels("SAUVEG01.SAV"), 15));
+        EXPECT_EQ(bar.at(172, 37), time_limit > 0 ? 9 : 7) << "Pause du jeu with a limit";
     }
 
     // launch_saved_game under the script, the records as the menu leaves
