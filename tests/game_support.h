@@ -26,11 +26,6 @@
 #include "ui/dialogs.h"
 #include "ui/mouse.h"
 
-// Screens a game never reaches in these tests, maybe still being written:
-// weak stand-ins, replaced by the real ones wherever those are linked.
-__attribute__((weak)) void overflow_test() {}
-__attribute__((weak)) void edit_colours() {}
-
 namespace game_test {
 
 struct setup {
