@@ -7,12 +7,14 @@
 #   - peak memory (resident set) of the whole run.
 #     scripts/measure-window.sh [GAME_EXECUTABLE]
 # The game defaults to build/game/tervalor (scripts/run.sh builds it).
-# Needs Xvfb, xdotool and xwd (x11-apps).
+# Needs Xvfb, xdotool and xwd (x11-apps); a C compiler and the X headers
+# (libx11-dev) for the millisecond look at the first frame.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 game=${1:-"$root/build/game/tervalor"}
 [ -x "$game" ] || { echo "no game at $game (build it first)" >&2; exit 1; }
+case $game in /*) ;; *) game="$(pwd)/$game" ;; esac
 
 work=$(mktemp -d)
 xpid=""
@@ -48,10 +50,22 @@ cp "$root"/data/* "$work/game/"
 # ---------------------------------------------------------------- the game
 # Starts the game; sets gpid and win, and first: the time from the start to
 # the first frame.  Nothing is shown before the menu waits for its first
-# input: the first frame that is not black is the menu.  Each look takes a
-# few tens of milliseconds: the time taken is when the look that found the
-# frame began, which the frame was there before.
+# input: the first frame that is not black is the menu.  With a C compiler
+# and the X headers, first-frame.c looks every millisecond; otherwise xwd
+# looks, which takes a few tens of milliseconds a look (the time taken is
+# when the look that found the frame began).
+probe=""
+if cc -O2 -o "$work/first-frame" "$root/scripts/first-frame.c" -lX11 2>/dev/null; then
+    probe="$work/first-frame"
+fi
 start_game() {
+    if [ -n "$probe" ]; then
+        (cd "$work/game" && HOME="$work/home" exec "$probe" Tervalor "$game") >"$work/probe.txt"
+        first=$(awk '$1 == "frame" { print $2 }' "$work/probe.txt")
+        gpid=$(awk '$1 == "pid" { print $2 }' "$work/probe.txt")
+        [ -n "$first" ] || { echo "no frame" >&2; exit 1; }
+        return
+    fi
     start=$(now_ms)
     (cd "$work/game" && HOME="$work/home" exec "$game") &
     gpid=$!
@@ -68,7 +82,13 @@ start_game() {
         [ $(( $(now_ms) - start )) -lt 20000 ] || { echo "no frame" >&2; exit 1; }
     done
 }
-stop_game() { kill "$gpid"; wait "$gpid" 2>/dev/null || true; gpid=""; }
+stop_game() {
+    kill "$gpid" 2>/dev/null || true
+    # (started by the probe, the game is not this shell's child: wait for it)
+    n=0
+    while kill -0 "$gpid" 2>/dev/null && [ $n -lt 100 ]; do sleep 0.05; n=$((n + 1)); done
+    gpid=""
+}
 
 sleep 1
 xdotool search --name '^none$' >/dev/null 2>&1 || true
