@@ -99,13 +99,13 @@ void restore_window_size() {
 
 } // namespace
 
-TEST(window, opens_at_twice_the_screen_on_a_1080_line_desktop) {
+TEST(window_screen, opens_at_twice_the_screen_on_a_1080_line_desktop) {
     image full = window_shot_full(*server, window_id);
     EXPECT_EQ(full.width, 1280);
     EXPECT_EQ(full.height, 960);
 }
 
-TEST(window, shows_the_framebuffer_pixel_for_pixel) {
+TEST(window_screen, shows_the_framebuffer_pixel_for_pixel) {
     draw_pattern(0);
     settle();
     image full = window_shot_full(*server, window_id);
@@ -119,7 +119,7 @@ TEST(window, shows_the_framebuffer_pixel_for_pixel) {
     EXPECT_EQ(differing_pixels(window_shot(*server, window_id), expected_screen(fb())), 0);
 }
 
-TEST(window, presents_what_changed_since_the_last_frame) {
+TEST(window_screen, presents_what_changed_since_the_last_frame) {
     draw_pattern(1);
     settle();
     // Small changes far apart, and one at each corner.
@@ -133,7 +133,7 @@ TEST(window, presents_what_changed_since_the_last_frame) {
     EXPECT_EQ(differing_pixels(window_shot(*server, window_id), expected_screen(fb())), 0);
 }
 
-TEST(window, draws_the_cursor_over_the_picture_but_never_into_the_framebuffer) {
+TEST(window_screen, draws_the_cursor_over_the_picture_but_never_into_the_framebuffer) {
     std::fill(fb(), fb() + 640 * 480, 1);
     ASSERT_TRUE(platform::mouse_reset());
     platform::mouse_show();
@@ -163,7 +163,7 @@ TEST(window, draws_the_cursor_over_the_picture_but_never_into_the_framebuffer) {
     EXPECT_EQ(differing_pixels(window_shot(*server, window_id), expected_screen(fb())), 0);
 }
 
-TEST(pointer, follows_the_x_pointer_in_screen_pixels) {
+TEST(window_pointer, follows_the_x_pointer_in_screen_pixels) {
     ASSERT_TRUE(platform::mouse_reset());
     platform::mouse_set_range(0, 639, 0, 479);
     struct {
@@ -182,7 +182,7 @@ TEST(pointer, follows_the_x_pointer_in_screen_pixels) {
     }
 }
 
-TEST(pointer, is_kept_in_the_range_the_game_sets) {
+TEST(window_pointer, is_kept_in_the_range_the_game_sets) {
     ASSERT_TRUE(platform::mouse_reset());
     platform::mouse_set_range(100, 200, 50, 60);
     xdotool(*server, {"mousemove", "--window", window_id, "1000", "900"});
@@ -197,7 +197,7 @@ TEST(pointer, is_kept_in_the_range_the_game_sets) {
     platform::mouse_set_range(0, 639, 0, 479);
 }
 
-TEST(pointer, a_move_by_the_game_moves_the_system_pointer) {
+TEST(window_pointer, a_move_by_the_game_moves_the_system_pointer) {
     ASSERT_TRUE(platform::mouse_reset());
     platform::mouse_set_range(0, 639, 0, 479);
     xdotool(*server, {"mousemove", "--window", window_id, "640", "480"});
@@ -221,7 +221,7 @@ TEST(pointer, a_move_by_the_game_moves_the_system_pointer) {
     EXPECT_EQ(y, 200);
 }
 
-TEST(pointer, a_click_of_twenty_milliseconds_between_two_polls_is_seen_once) {
+TEST(window_pointer, a_click_of_twenty_milliseconds_between_two_polls_is_seen_once) {
     ASSERT_TRUE(platform::mouse_reset());
     xdotool(*server, {"mousemove", "--window", window_id, "400", "400"});
     settle();
@@ -239,7 +239,7 @@ TEST(pointer, a_click_of_twenty_milliseconds_between_two_polls_is_seen_once) {
     }
 }
 
-TEST(pointer, a_held_button_reads_down_at_every_poll) {
+TEST(window_pointer, a_held_button_reads_down_at_every_poll) {
     ASSERT_TRUE(platform::mouse_reset());
     xdotool(*server, {"mousedown", "1"});
     SDL_Delay(50);
@@ -255,7 +255,7 @@ TEST(pointer, a_held_button_reads_down_at_every_poll) {
     EXPECT_EQ(b, 0);
 }
 
-TEST(keyboard, keys_typed_on_a_us_layout_give_pc_bytes) {
+TEST(window_keyboard, keys_typed_on_a_us_layout_give_pc_bytes) {
     drain_keys();
     // Typed while the game reads: the keyboard buffer holds 32 bytes only.
     child typist = spawn({"xdotool", "key", "--delay", "20", "a", "shift+a", "1", "Escape", "Return", "BackSpace", "Tab", "F1",
@@ -271,7 +271,7 @@ TEST(keyboard, keys_typed_on_a_us_layout_give_pc_bytes) {
     EXPECT_EQ(got, expected);
 }
 
-TEST(keyboard, window_keys_never_reach_the_game) {
+TEST(window_keyboard, window_keys_never_reach_the_game) {
     drain_keys();
     xdotool(*server, {"key", "--delay", "50", "F11", "F11", "alt+Return", "alt+Return", "F12", "b"});
     std::vector<std::uint8_t> got;
@@ -316,7 +316,7 @@ std::vector<std::uint8_t> typed() {
 
 } // namespace
 
-TEST(azerty, the_digit_row_gives_its_characters_unshifted_and_digits_shifted) {
+TEST(window_azerty, the_digit_row_gives_its_characters_unshifted_and_digits_shifted) {
     drain_keys();
     // & é " ' ( - è _ ç à, then Shift+& ... as digits.
     struct {
@@ -336,7 +336,7 @@ TEST(azerty, the_digit_row_gives_its_characters_unshifted_and_digits_shifted) {
     EXPECT_EQ(typed(), expected);
 }
 
-TEST(azerty, alt_with_a_letter_gives_that_letters_code_whatever_key_it_is_on) {
+TEST(window_azerty, alt_with_a_letter_gives_that_letters_code_whatever_key_it_is_on) {
     drain_keys();
     // On AZERTY: A sits where US has Q, Z where W, Q where A, W where Z, M
     // right of L.
@@ -350,7 +350,7 @@ TEST(azerty, alt_with_a_letter_gives_that_letters_code_whatever_key_it_is_on) {
     EXPECT_EQ(typed(), expected);
 }
 
-TEST(azerty, altgr_types_its_characters_and_right_alt_alone_is_alt) {
+TEST(window_azerty, altgr_types_its_characters_and_right_alt_alone_is_alt) {
     drain_keys();
     push_key(SDL_SCANCODE_0, 0xE0, KMOD_RALT, "@");     // AltGr+à on AZERTY
     push_key(SDL_SCANCODE_E, 'e', KMOD_RALT, "€");      // no code page 437 byte: nothing
@@ -361,7 +361,7 @@ TEST(azerty, altgr_types_its_characters_and_right_alt_alone_is_alt) {
     EXPECT_EQ(typed(), expected);
 }
 
-TEST(azerty, dead_keys_compose_accented_letters) {
+TEST(window_azerty, dead_keys_compose_accented_letters) {
     drain_keys();
     // ^ is a dead key: no text of its own; the next key brings the letter.
     push_key(SDL_SCANCODE_LEFTBRACKET, SDLK_CARET, KMOD_NONE);
@@ -377,7 +377,7 @@ TEST(azerty, dead_keys_compose_accented_letters) {
     EXPECT_EQ(typed(), expected);
 }
 
-TEST(azerty, ctrl_letters_and_repeats) {
+TEST(window_azerty, ctrl_letters_and_repeats) {
     drain_keys();
     push_key(SDL_SCANCODE_H, 'h', KMOD_LCTRL, "h");
     push_key(SDL_SCANCODE_SEMICOLON, 'm', KMOD_LCTRL);
@@ -394,7 +394,7 @@ TEST(azerty, ctrl_letters_and_repeats) {
 }
 
 // ---------------------------------------------------------------- screenshots
-TEST(screenshot, f12_saves_the_screen_as_a_16_colour_png_in_the_pictures_folder) {
+TEST(window_screenshot, f12_saves_the_screen_as_a_16_colour_png_in_the_pictures_folder) {
     fs::path pictures = home / "Images";
     fs::create_directories(home / ".config");
     std::ofstream(home / ".config" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
@@ -418,7 +418,7 @@ TEST(screenshot, f12_saves_the_screen_as_a_16_colour_png_in_the_pictures_folder)
 }
 
 // ---------------------------------------------------------------- sizes
-TEST(window, other_sizes_fill_the_window_sharply_and_keep_four_by_three) {
+TEST(window_screen, other_sizes_fill_the_window_sharply_and_keep_four_by_three) {
     SDL_Window* win = SDL_GetWindowFromID(1);
     ASSERT_NE(win, nullptr);
     // Screen pixels in 8 x 8 squares of one colour each: inside a square

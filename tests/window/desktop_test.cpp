@@ -18,7 +18,7 @@ struct desktop_case {
     int window_w, window_h;
 };
 
-class desktop : public ::testing::TestWithParam<desktop_case> {};
+class window_desktop : public ::testing::TestWithParam<desktop_case> {};
 
 std::string geometry(const xvfb& x, const std::string& id) {
     std::string g = run_output({"xdotool", "getwindowgeometry", id}, {x.env()});
@@ -28,7 +28,7 @@ std::string geometry(const xvfb& x, const std::string& id) {
 
 } // namespace
 
-TEST_P(desktop, opens_at_the_largest_whole_multiple_that_fits) {
+TEST_P(window_desktop, opens_at_the_largest_whole_multiple_that_fits) {
     const desktop_case c = GetParam();
     xvfb x;
     ASSERT_TRUE(x.start(c.screen_w, c.screen_h));
@@ -43,7 +43,7 @@ TEST_P(desktop, opens_at_the_largest_whole_multiple_that_fits) {
     EXPECT_EQ(wait_exit(game, 10000), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(sizes, desktop,
+INSTANTIATE_TEST_SUITE_P(sizes, window_desktop,
                          ::testing::Values(desktop_case{1920, 1080, 1280, 960}, desktop_case{1024, 768, 640, 480},
                                            desktop_case{2600, 2000, 2560, 1920},
                                            desktop_case{3840, 2160, 2560, 1920}));
@@ -79,7 +79,7 @@ bool wait_geometry(const xvfb& x, const std::string& id, const std::string& want
 
 } // namespace
 
-TEST(fullscreen, f11_and_alt_enter_fill_the_desktop_sharply_and_come_back) {
+TEST(window_fullscreen, f11_and_alt_enter_fill_the_desktop_sharply_and_come_back) {
     if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs a window manager (openbox)";
     xvfb x;
     ASSERT_TRUE(x.start(1920, 1080));

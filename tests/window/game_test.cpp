@@ -207,7 +207,7 @@ private:
 
 } // namespace
 
-TEST(game, the_first_screen_then_q_ends_the_program) {
+TEST(window_game, the_first_screen_then_q_ends_the_program) {
     game_session g("quit");
     ASSERT_TRUE(g.ready());
     g.expect_same_screen("the first screen that waits for input");
@@ -218,7 +218,7 @@ TEST(game, the_first_screen_then_q_ends_the_program) {
     EXPECT_EQ(fs::file_size(g.dir() / "TRAVAIL.FIC"), 0u);
 }
 
-TEST(game, options_by_keys_and_clicks_then_escape_and_o) {
+TEST(window_game, options_by_keys_and_clicks_then_escape_and_o) {
     game_session g("options");
     ASSERT_TRUE(g.ready());
     g.expect_same_screen("the main menu");
@@ -248,7 +248,7 @@ TEST(game, options_by_keys_and_clicks_then_escape_and_o) {
         EXPECT_EQ(read_file(g.dir() / f), read_file(h / f)) << f;
 }
 
-TEST(game, two_people_play_a_few_moves_ask_for_help_and_leave) {
+TEST(window_game, two_people_play_a_few_moves_ask_for_help_and_leave) {
     game_session g("play");
     ASSERT_TRUE(g.ready());
     g.expect_same_screen("the main menu");

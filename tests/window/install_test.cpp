@@ -40,9 +40,20 @@ fs::path build_dir() {
     return fs::exists(b / "CMakeCache.txt") ? b : fs::path();
 }
 
+// cmake --install of this build into a fresh prefix; the log on failure.
+std::string install_into(const fs::path& prefix, int* status) {
+    fs::path build = build_dir();
+    if (build.empty()) {
+        *status = -1;
+        return "not run from the build tree";
+    }
+    fs::remove_all(prefix);
+    return run_output({"cmake", "--install", build.string(), "--prefix", prefix.string()}, {}, 120000, status);
+}
+
 } // namespace
 
-TEST(launcher, seeds_the_game_folder_once_and_never_overwrites_the_players_files) {
+TEST(window_launcher, seeds_the_game_folder_once_and_never_overwrites_the_players_files) {
     fs::path root = fs::current_path() / "window-launch" / "seed";
     fs::remove_all(root);
     fs::path home = root / "home", out = root / "where.txt";
@@ -65,7 +76,7 @@ TEST(launcher, seeds_the_game_folder_once_and_never_overwrites_the_players_files
     EXPECT_EQ(read_file(folder / "SCORES.FIC"), read_file(source / "data" / "SCORES.FIC"));
 }
 
-TEST(launcher, takes_xdg_data_home_when_it_is_an_absolute_path) {
+TEST(window_launcher, takes_xdg_data_home_when_it_is_an_absolute_path) {
     fs::path root = fs::current_path() / "window-launch" / "xdg";
     fs::remove_all(root);
     fs::path home = root / "home", data_home = root / "data-home", out = root / "where.txt";
@@ -83,20 +94,17 @@ TEST(launcher, takes_xdg_data_home_when_it_is_an_absolute_path) {
     EXPECT_EQ(read_file(out), (home / ".local" / "share" / "tervalor").string() + "\n");
 }
 
-TEST(launcher, says_what_is_missing) {
+TEST(window_launcher, says_what_is_missing) {
     std::string out;
     int status = launch({"--game", "/nonexistent/tervalor"}, {"HOME=/tmp"}, &out);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(launch({"--bogus"}, {"HOME=/tmp"}), 2);
 }
 
-TEST(install, puts_the_game_its_launcher_data_and_desktop_files_under_the_prefix) {
-    fs::path build = build_dir();
-    ASSERT_FALSE(build.empty()) << "not run from the build tree";
-    fs::path prefix = fs::current_path() / "window-install" / "prefix";
-    fs::remove_all(prefix.parent_path());
+TEST(window_install, puts_the_game_its_launcher_data_and_desktop_files_under_the_prefix) {
+    fs::path prefix = fs::current_path() / "window-install" / "files";
     int status = -1;
-    std::string log = run_output({"cmake", "--install", build.string(), "--prefix", prefix.string()}, {}, 120000, &status);
+    std::string log = install_into(prefix, &status);
     ASSERT_EQ(status, 0) << log;
     for (const char* f : {"bin/tervalor", "bin/tervalor-launch", "bin/tervalor-prn",
                           "share/applications/org.tervalor.Tervalor.desktop",
@@ -125,9 +133,11 @@ TEST(install, puts_the_game_its_launcher_data_and_desktop_files_under_the_prefix
     }
 }
 
-TEST(install, the_installed_launcher_starts_the_game_from_an_empty_home) {
-    fs::path prefix = fs::current_path() / "window-install" / "prefix";
-    if (!fs::exists(prefix / "bin" / "tervalor-launch")) GTEST_SKIP() << "runs after the install test";
+TEST(window_install, the_installed_launcher_starts_the_game_from_an_empty_home) {
+    fs::path prefix = fs::current_path() / "window-install" / "launch";
+    int status = -1;
+    std::string log = install_into(prefix, &status);
+    ASSERT_EQ(status, 0) << log;
     fs::path home = fs::current_path() / "window-install" / "home";
     fs::remove_all(home);
     fs::create_directories(home);

@@ -162,7 +162,7 @@ const std::vector<std::vector<note>> expected_cues = {
 
 } // namespace
 
-TEST(sound, the_cues_have_their_frequencies_and_lengths_within_two_percent) {
+TEST(window_sound, the_cues_have_their_frequencies_and_lengths_within_two_percent) {
     std::vector<segment> segs = segments_of(samples, format.rate);
     ASSERT_EQ(segs.size(), expected_cues.size()) << "the sound setting off must keep the speaker silent";
     for (std::size_t c = 0; c < segs.size(); ++c) {
@@ -176,7 +176,7 @@ TEST(sound, the_cues_have_their_frequencies_and_lengths_within_two_percent) {
     }
 }
 
-TEST(sound, notes_rise_and_fall_over_the_ramp_without_a_click) {
+TEST(window_sound, notes_rise_and_fall_over_the_ramp_without_a_click) {
     std::vector<segment> segs = segments_of(samples, format.rate);
     ASSERT_FALSE(segs.empty());
     const double slope = format.peak / format.ramp * 1.05 + 1; // the most one sample may add
@@ -189,7 +189,7 @@ TEST(sound, notes_rise_and_fall_over_the_ramp_without_a_click) {
     }
 }
 
-TEST(sound, a_change_of_note_keeps_the_wave_continuous) {
+TEST(window_sound, a_change_of_note_keeps_the_wave_continuous) {
     // Within a stretch the steps between samples stay those of a
     // band-limited square at its level: never more than twice the peak.
     std::vector<segment> segs = segments_of(samples, format.rate);
@@ -198,14 +198,14 @@ TEST(sound, a_change_of_note_keeps_the_wave_continuous) {
             ASSERT_LE(std::abs(samples[i] - samples[i - 1]), 2 * format.peak + 2) << "at sample " << i;
 }
 
-TEST(sound, the_level_is_moderate) {
+TEST(window_sound, the_level_is_moderate) {
     int highest = 0;
     for (std::int16_t v : samples) highest = std::max(highest, std::abs(static_cast<int>(v)));
     EXPECT_GT(highest, 32767 / 10);
     EXPECT_LT(highest, 32767 / 2);
 }
 
-TEST(sound, the_synthesised_square_starts_each_note_out_of_silence_at_its_period_start) {
+TEST(window_sound, the_synthesised_square_starts_each_note_out_of_silence_at_its_period_start) {
     platform::sdl::square_synth s;
     s.rate = 48000;
     s.set(1000);
