@@ -108,8 +108,9 @@ void square_synth::render(std::int16_t* out, int n) {
     }
 }
 
-bool open_speaker() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+namespace {
+
+bool open_device() {
     SDL_AudioSpec want{}, have{};
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
@@ -119,25 +120,45 @@ bool open_speaker() {
     want.samples = 480;
     want.callback = fill;
     dev.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (dev.id == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
+    if (dev.id == 0) return false;
+    dev.synth = square_synth{};
     dev.synth.rate = have.freq;
     dev.synth.ramp = std::max(8, have.freq / 1500); // about two thirds of a millisecond
     dev.buffer = have.samples > 0 ? have.samples : 480;
+    dev.rendered = 0;
+    dev.head = dev.count = 0;
     dev.paused = true;
+    dev.last_sound_ns = now_ns();
+    return true;
+}
+
+// The device was let go after a long silence: opened again at the next
+// note.
+bool resting = false;
+
+} // namespace
+
+bool open_speaker() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (!open_device()) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
     return true;
 }
 
 void close_speaker() {
-    if (dev.id == 0) return;
-    SDL_CloseAudioDevice(dev.id);
+    if (dev.id != 0) SDL_CloseAudioDevice(dev.id);
+    if (dev.id != 0 || resting) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     dev.id = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    resting = false;
 }
 
 void speaker_tone(int hz) {
+    if (dev.id == 0 && resting && hz > 0) {
+        resting = false;
+        if (!open_device()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     if (dev.id == 0) return;
     std::int64_t t = now_ns();
     SDL_LockAudioDevice(dev.id);
@@ -178,13 +199,22 @@ speaker_format speaker_output() {
 }
 
 void speaker_idle() {
-    if (dev.id == 0 || dev.paused) return;
+    if (dev.id == 0) return;
     SDL_LockAudioDevice(dev.id);
     bool quiet = dev.count == 0 && dev.synth.silent();
     SDL_UnlockAudioDevice(dev.id);
-    if (quiet && now_ns() - dev.last_sound_ns > 2'000'000'000LL) {
+    if (!quiet) return;
+    const std::int64_t silent_for = now_ns() - dev.last_sound_ns;
+    if (!dev.paused && silent_for > 2'000'000'000LL) {
         SDL_PauseAudioDevice(dev.id, 1);
         dev.paused = true;
+    }
+    // A paused device still feeds silence to the sound system: after a
+    // longer while it is let go, so that an idle game costs nothing.
+    if (silent_for > 10'000'000'000LL) {
+        SDL_CloseAudioDevice(dev.id);
+        dev.id = 0;
+        resting = true;
     }
 }
 

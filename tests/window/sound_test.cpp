@@ -114,43 +114,41 @@ std::vector<segment> segments_of(const std::vector<std::int16_t>& s, double rate
     return out;
 }
 
-class sound_environment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        fs::path dir = fs::current_path() / "window-sound";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        audio_file = dir / "speaker.raw";
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("SDL_AUDIODRIVER", "disk", 1);
-        ::setenv("SDL_DISKAUDIOFILE", audio_file.c_str(), 1);
-        platform::start(0, nullptr);
-        format = platform::sdl::speaker_output();
-        ASSERT_GT(format.rate, 0) << "the disk audio driver did not open";
-        // The cues as the game plays them, apart; then the same with the
-        // sound setting off, which must stay silent.
-        sound_on = 1;
-        platform::delay_ms(100);
-        beep();
-        platform::delay_ms(300);
-        buzz();
-        platform::delay_ms(300);
-        prompt_tune();
-        platform::delay_ms(300);
-        error_tune();
-        platform::delay_ms(300);
-        failure_tune();
-        platform::delay_ms(300);
-        sound_on = 0;
-        beep();
-        failure_tune();
-        platform::delay_ms(300);
-        platform::stop();
-        samples = read_samples(audio_file);
-    }
-};
-
-const auto* registered = ::testing::AddGlobalTestEnvironment(new sound_environment);
+// The cues recorded once for the tests of this process that need them.
+void record() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    fs::path dir = fs::current_path() / "window-sound";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    audio_file = dir / "speaker.raw";
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", audio_file.c_str(), 1);
+    platform::start(0, nullptr);
+    format = platform::sdl::speaker_output();
+    // The cues as the game plays them, apart; then the same with the
+    // sound setting off, which must stay silent.
+    sound_on = 1;
+    platform::delay_ms(100);
+    beep();
+    platform::delay_ms(300);
+    buzz();
+    platform::delay_ms(300);
+    prompt_tune();
+    platform::delay_ms(300);
+    error_tune();
+    platform::delay_ms(300);
+    failure_tune();
+    platform::delay_ms(300);
+    sound_on = 0;
+    beep();
+    failure_tune();
+    platform::delay_ms(300);
+    platform::stop();
+    samples = read_samples(audio_file);
+}
 
 const std::vector<std::vector<note>> expected_cues = {
     {{1500, 40}},
@@ -163,6 +161,8 @@ const std::vector<std::vector<note>> expected_cues = {
 } // namespace
 
 TEST(window_sound, the_cues_have_their_frequencies_and_lengths_within_two_percent) {
+    record();
+    ASSERT_GT(format.rate, 0) << "the disk audio driver did not open";
     std::vector<segment> segs = segments_of(samples, format.rate);
     ASSERT_EQ(segs.size(), expected_cues.size()) << "the sound setting off must keep the speaker silent";
     for (std::size_t c = 0; c < segs.size(); ++c) {
@@ -177,6 +177,8 @@ TEST(window_sound, the_cues_have_their_frequencies_and_lengths_within_two_percen
 }
 
 TEST(window_sound, notes_rise_and_fall_over_the_ramp_without_a_click) {
+    record();
+    ASSERT_GT(format.rate, 0) << "the disk audio driver did not open";
     std::vector<segment> segs = segments_of(samples, format.rate);
     ASSERT_FALSE(segs.empty());
     const double slope = format.peak / format.ramp * 1.05 + 1; // the most one sample may add
@@ -190,6 +192,8 @@ TEST(window_sound, notes_rise_and_fall_over_the_ramp_without_a_click) {
 }
 
 TEST(window_sound, a_change_of_note_keeps_the_wave_continuous) {
+    record();
+    ASSERT_GT(format.rate, 0) << "the disk audio driver did not open";
     // Within a stretch the steps between samples stay those of a
     // band-limited square at its level: never more than twice the peak.
     std::vector<segment> segs = segments_of(samples, format.rate);
@@ -199,6 +203,8 @@ TEST(window_sound, a_change_of_note_keeps_the_wave_continuous) {
 }
 
 TEST(window_sound, the_level_is_moderate) {
+    record();
+    ASSERT_GT(format.rate, 0) << "the disk audio driver did not open";
     int highest = 0;
     for (std::int16_t v : samples) highest = std::max(highest, std::abs(static_cast<int>(v)));
     EXPECT_GT(highest, 32767 / 10);
