@@ -109,7 +109,10 @@ void layout() {
         SDL_FreeSurface(w.shadow);
         w.shadow = nullptr;
     }
-    if (!direct) w.shadow = SDL_CreateRGBSurfaceWithFormat(0, w.out_w, w.out_h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!direct) {
+        w.shadow = SDL_CreateRGBSurfaceWithFormat(0, w.out_w, w.out_h, 32, SDL_PIXELFORMAT_RGB888);
+        if (w.shadow) SDL_SetSurfaceBlendMode(w.shadow, SDL_BLENDMODE_NONE);
+    }
     const SDL_PixelFormat* pf = w.shadow ? w.shadow->format : w.surface->format;
     for (int i = 0; i < 16; ++i) {
         std::uint32_t c = platform::palette_rgb[i];
