@@ -120,3 +120,81 @@ TEST(window_fullscreen, f11_and_alt_enter_fill_the_desktop_sharply_and_come_back
     ::kill(wm.pid, SIGTERM);
     wait_exit(wm, 5000);
 }
+
+namespace {
+
+// The palette index nearest to a colour.
+int nearest_index(std::uint32_t rgb) {
+    static const std::uint32_t palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                              0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                              0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    int best = 0;
+    long best_d = -1;
+    for (int i = 0; i < 16; ++i) {
+        long d = 0;
+        for (int sh : {0, 8, 16}) {
+            long c = static_cast<long>((rgb >> sh) & 0xFF) - static_cast<long>((palette[i] >> sh) & 0xFF);
+            d += c * c;
+        }
+        if (best_d < 0 || d < best_d) {
+            best_d = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+std::string libfaketime() {
+    for (const auto& d : fs::directory_iterator("/usr/lib"))
+        if (fs::exists(d.path() / "faketime" / "libfaketime.so.1"))
+            return (d.path() / "faketime" / "libfaketime.so.1").string();
+    return {};
+}
+
+} // namespace
+
+TEST(window_desktop_depth, a_16_bit_display_shows_the_same_colours) {
+    std::string faketime = libfaketime();
+    ASSERT_FALSE(faketime.empty()) << "libfaketime is not installed (Debian's faketime package)";
+    xvfb x;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    // A display of 16 bits a pixel: the window's pixels are not 32-bit.
+    x.server = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x16", "-nolisten",
+                      "tcp"},
+                     {}, {}, false, fds[1], "/dev/null");
+    ::close(fds[1]);
+    char buf[32] = {};
+    pollfd p{fds[0], POLLIN, 0};
+    ASSERT_GT(::poll(&p, 1, 20000), 0);
+    ASSERT_GT(::read(fds[0], buf, sizeof buf - 1), 0);
+    ::close(fds[0]);
+    x.number = std::atoi(buf);
+    x.display = ":" + std::to_string(x.number);
+
+    fs::path dir = game_dir("depth16");
+    // The clock stands still at the headless program's default time.
+    child game = spawn({TERVALOR_WINDOW}, dir.string(),
+                       {x.env(), "SDL_AUDIODRIVER=dummy", "HOME=" + dir.string(), "LD_PRELOAD=" + faketime,
+                        "FAKETIME=2026-01-01 12:00:00", "FAKETIME_DONT_FAKE_MONOTONIC=1"});
+    std::string id = find_window(x, "^Tervalor$", 20000);
+    ASSERT_FALSE(id.empty());
+    fs::path hdir = game_dir("depth16-headless");
+    run_headless(hdir, "shot first.png\n");
+    image expected = read_png_file(hdir / "first.png");
+    ASSERT_EQ(expected.width, 640);
+    long wrong = -1;
+    const std::int64_t end = now_ms() + 10000;
+    while (wrong != 0 && now_ms() < end) {
+        image got = window_shot(x, id);
+        if (got.width != 640) continue;
+        wrong = 0;
+        for (int yy = 0; yy < 480; ++yy)
+            for (int xx = 0; xx < 640; ++xx)
+                wrong += nearest_index(got.at(xx, yy)) != nearest_index(expected.at(xx, yy));
+        if (wrong) std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(wrong, 0);
+    ::kill(game.pid, SIGTERM);
+    EXPECT_EQ(wait_exit(game, 10000), 0);
+}
