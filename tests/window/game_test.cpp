@@ -233,6 +233,12 @@ TEST(window_game, options_by_keys_and_clicks_then_escape_and_o) {
     g.expect_same_screen("the size two up");
     g.act(key("Return", "Enter"));
     g.expect_same_screen("the size editor closed");
+    g.act(key("c", "c")); // the configuration
+    g.expect_same_screen("the configuration menu");
+    g.click(560, 185); // the sound setting flips
+    g.expect_same_screen("after a click on the sound setting");
+    g.act(key("Escape", "Escape"));
+    g.expect_same_screen("back from the configuration");
     g.click(600, 30, 3); // help on "Sauvegarde:" asked with the right button
     g.expect_same_screen("after a right click");
     g.act(key("Escape", "Escape"));
