@@ -9,7 +9,13 @@ include(GNUInstallDirs)
 
 set(TERVALOR_APP_ID org.tervalor.Tervalor)
 
-file(GLOB tervalor_data_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
+# The files delivered with the game (data/ also holds the source of the help).
+set(tervalor_data_files)
+foreach(f CONFIGUR.MAT LISTFICH.FIC SCORES.FIC AIDE.TXT)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/data/${f})
+    list(APPEND tervalor_data_files ${PROJECT_SOURCE_DIR}/data/${f})
+  endif()
+endforeach()
 install(FILES ${tervalor_data_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/tervalor)
 
 if(TARGET tervalor)

@@ -15,6 +15,8 @@ namespace {
 
 const fs::path source = TERVALOR_SOURCE_DIR;
 const fs::path launcher = source / "scripts" / "tervalor-launch";
+// The files delivered with the game.
+const char* const delivered[] = {"CONFIGUR.MAT", "LISTFICH.FIC", "SCORES.FIC", "AIDE.TXT"};
 
 // A stand-in for the game: writes where it was started and exits.
 fs::path fake_game(const fs::path& dir) {
@@ -63,10 +65,11 @@ TEST(window_launcher, seeds_the_game_folder_once_and_never_overwrites_the_player
     ASSERT_EQ(launch({"--game", game.string(), "--data", (source / "data").string()}, env), 0);
     fs::path folder = home / ".local" / "share" / "tervalor";
     EXPECT_EQ(read_file(out), folder.string() + "\n") << "the game runs inside its folder";
-    for (const auto& e : fs::directory_iterator(source / "data")) {
-        ASSERT_TRUE(fs::exists(folder / e.path().filename())) << e.path().filename();
-        EXPECT_EQ(read_file(folder / e.path().filename()), read_file(e.path()));
+    for (const char* name : delivered) {
+        ASSERT_TRUE(fs::exists(folder / name)) << name;
+        EXPECT_EQ(read_file(folder / name), read_file(source / "data" / name));
     }
+    EXPECT_FALSE(fs::exists(folder / "AIDE.src.txt")) << "only the delivered files";
     // The player's settings change; a later start keeps them, and puts back
     // only a file that went missing.
     std::ofstream(folder / "CONFIGUR.MAT", std::ios::trunc) << "the player's own";
@@ -113,9 +116,11 @@ TEST(window_install, puts_the_game_its_launcher_data_and_desktop_files_under_the
                           "share/icons/hicolor/48x48/apps/org.tervalor.Tervalor.png",
                           "share/icons/hicolor/256x256/apps/org.tervalor.Tervalor.png"})
         EXPECT_TRUE(fs::exists(prefix / f)) << f;
-    for (const auto& e : fs::directory_iterator(source / "data"))
-        EXPECT_EQ(read_file(prefix / "share" / "tervalor" / e.path().filename()), read_file(e.path()))
-            << e.path().filename();
+    for (const char* name : delivered) {
+        ASSERT_TRUE(fs::exists(prefix / "share" / "tervalor" / name)) << name;
+        EXPECT_EQ(read_file(prefix / "share" / "tervalor" / name), read_file(source / "data" / name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(prefix / "share" / "tervalor" / "AIDE.src.txt"));
     EXPECT_EQ(read_png_file(prefix / "share/icons/hicolor/48x48/apps/org.tervalor.Tervalor.png").width, 48);
 
     // The desktop files pass their validators where these are installed.
