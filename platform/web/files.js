@@ -1,0 +1,287 @@
+// The game's current directory in the browser: Emscripten's IndexedDB file
+// system (IDBFS) mounted at /tervalor, filled from IndexedDB before the game
+// starts, seeded with the delivered data files that are missing (the first
+// visit), and written through to IndexedDB after every change.
+//
+// Runs inside the module (it is its --pre-js), before the game.
+//
+// IDBFS writes a directory's changes in one IndexedDB transaction.  Its own
+// reconcile step lets an error go by (it keeps the transaction going, so the
+// rest is stored, and it may report success or never answer); here the step
+// is replaced so that any error aborts the transaction (nothing of that
+// write-through is stored) and is reported once.  A file written twice in
+// the same millisecond is written through even though its time stamp did not
+// change.
+//
+// While the browser refuses to store (a full or refused quota), the files can
+// no longer be opened for writing: the game shows its own message for a file
+// it cannot write, and no save is ever half stored.  The page says why; a
+// later write-through that succeeds lifts the refusal.
+
+/* global Module, FS, IDBFS, ERRNO_CODES, addRunDependency, removeRunDependency */
+
+Module.tervalor = Module.tervalor || {};
+
+Module.tervalor.files = (function () {
+  'use strict';
+  var dir = '/tervalor';
+  var changed = false;          // something changed since the last write-through
+  var forced = {};              // paths written since then
+  var refused = false;          // the last write-through failed
+  var lastTry = 0;
+  var running = null;           // the write-through under way (a promise)
+  var stopped = false;          // after "Réinitialiser": nothing more is stored
+  var persistent = true;        // IndexedDB could be opened at all
+  var filling = false;          // the directory is being filled from IndexedDB
+
+  function inside(path) {
+    return typeof path === 'string' && (path === dir || path.indexOf(dir + '/') === 0);
+  }
+
+  function absolute(path) {
+    if (typeof path !== 'string') return path;
+    if (path.charAt(0) === '/') return path;
+    return FS.cwd().replace(/\/$/, '') + '/' + path;
+  }
+
+  function mark(path) {
+    if (filling || !inside(path)) return;
+    changed = true;
+    forced[path] = true;
+  }
+
+  // The page shows the state of the storing (page.js).
+  function tell() {
+    if (Module.tervalor.filesChanged) Module.tervalor.filesChanged({ refused: refused, persistent: persistent });
+  }
+
+  // ------------------------------------------------------------ IDBFS, mended
+  function reconcile(src, dst, callback) {
+    var create = [];
+    Object.keys(src.entries).forEach(function (key) {
+      var e = src.entries[key];
+      var e2 = dst.entries[key];
+      if (!e2 || e.timestamp.getTime() !== e2.timestamp.getTime() ||
+          (dst.type === 'remote' && forced[key])) create.push(key);
+    });
+    var remove = [];
+    Object.keys(dst.entries).forEach(function (key) {
+      if (!src.entries[key]) remove.push(key);
+    });
+    if (!create.length && !remove.length) return callback(null);
+
+    var db = src.type === 'remote' ? src.db : dst.db;
+    var transaction;
+    try {
+      transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    } catch (e) {
+      return callback(e);
+    }
+    var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+    var finished = false;
+    function finish(err) {
+      if (finished) return;
+      finished = true;
+      callback(err);
+    }
+    function fail(err) {
+      if (finished) return;
+      try { transaction.abort(); } catch (e) { /* already over */ }
+      finish(err || new Error('IndexedDB'));
+    }
+    transaction.oncomplete = function () { finish(null); };
+    transaction.onabort = function () { finish(transaction.error || new Error('IndexedDB transaction aborted')); };
+    transaction.onerror = function () { /* the abort that follows reports it */ };
+
+    function request(make) {
+      try {
+        var req = make();
+        req.onerror = function () { fail(req.error); };
+      } catch (e) {
+        fail(e);
+      }
+    }
+    create.sort().forEach(function (path) {
+      if (dst.type === 'local') {
+        IDBFS.loadRemoteEntry(store, path, function (err, entry) {
+          if (err) return fail(err);
+          IDBFS.storeLocalEntry(path, entry, function (err2) { if (err2) fail(err2); });
+        });
+      } else {
+        IDBFS.loadLocalEntry(path, function (err, entry) {
+          if (err) return fail(err);
+          request(function () { return store.put(entry, path); });
+        });
+      }
+    });
+    remove.sort().reverse().forEach(function (path) {
+      if (dst.type === 'local') {
+        IDBFS.removeLocalEntry(path, function (err) { if (err) fail(err); });
+      } else {
+        request(function () { return store.delete(path); });
+      }
+    });
+  }
+
+  // ------------------------------------------------------------ change tracking
+  var O_ACCMODE = 3, O_CREAT = 64, O_TRUNC = 512, O_APPEND = 1024;
+
+  function writes(flags) {
+    return (flags & O_ACCMODE) !== 0 || (flags & (O_CREAT | O_TRUNC | O_APPEND)) !== 0;
+  }
+
+  function refuse() {
+    throw new FS.ErrnoError(ERRNO_CODES.ENOSPC);
+  }
+
+  function wrap() {
+    var open = FS.open;
+    FS.open = function (path, flags) {
+      var f = typeof flags === 'string' ? FS.modeStringToFlags(flags) : flags;
+      var where = absolute(typeof path === 'string' ? path : '');
+      if (inside(where) && writes(f)) {
+        if (refused && !stopped) refuse();
+        var existed = true;
+        try { FS.lookupPath(where); } catch (e) { existed = false; }
+        var stream = open.apply(this, arguments);
+        if ((f & O_TRUNC) || !existed) mark(stream.path || where);
+        return stream;
+      }
+      return open.apply(this, arguments);
+    };
+    var write = FS.write;
+    FS.write = function (stream) {
+      var n = write.apply(this, arguments);
+      if (stream && stream.path) mark(stream.path);
+      return n;
+    };
+    var rename = FS.rename;
+    FS.rename = function (from, to) {
+      rename.apply(this, arguments);
+      mark(absolute(from));
+      mark(absolute(to));
+    };
+    var unlink = FS.unlink;
+    FS.unlink = function (path) {
+      unlink.apply(this, arguments);
+      mark(absolute(path));
+    };
+    var truncate = FS.truncate;
+    FS.truncate = function (path) {
+      truncate.apply(this, arguments);
+      mark(typeof path === 'string' ? absolute(path) : (path && path.path));
+    };
+    var ftruncate = FS.ftruncate;
+    FS.ftruncate = function (fd) {
+      ftruncate.apply(this, arguments);
+      var stream = FS.getStream(fd);
+      if (stream) mark(stream.path);
+    };
+  }
+
+  function syncfs(populate) {
+    return new Promise(function (resolve) {
+      FS.syncfs(populate, function (err) { resolve(err || null); });
+    });
+  }
+
+  // ------------------------------------------------------------ the directory
+  // The delivered data files missing from the directory, from the server.
+  function seed(names) {
+    var missing = names.filter(function (name) {
+      try { FS.lookupPath(dir + '/' + name); return false; } catch (e) { return true; }
+    });
+    return Promise.all(missing.map(function (name) {
+      return fetch('data/' + name).then(function (r) {
+        if (!r.ok) throw new Error('data/' + name + ': ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (bytes) {
+        FS.writeFile(dir + '/' + name, new Uint8Array(bytes));
+        mark(dir + '/' + name);
+      });
+    }));
+  }
+
+  var api = {
+    dir: dir,
+    // Mounts, fills and seeds the directory before the game runs.
+    prepare: function (delivered) {
+      IDBFS.reconcile = reconcile;
+      FS.mkdir(dir);
+      FS.mount(IDBFS, {}, dir);
+      FS.chdir(dir);
+      wrap();
+      addRunDependency('tervalor-files');
+      filling = true;
+      syncfs(true).then(function (err) {
+        filling = false;
+        if (err) {
+          persistent = false;
+          refused = false;
+          console.warn('Tervalor: IndexedDB cannot be read; the files last as long as the page', err);
+          tell();
+        }
+        return seed(delivered);
+      }).then(function () {
+        return persistent ? api.sync() : true;
+      }).catch(function (e) {
+        Module.printErr('Tervalor: ' + e);
+      }).then(function () {
+        removeRunDependency('tervalor-files');
+      });
+    },
+    // Something waits to be written through (or a refusal to be tried again).
+    dirty: function () {
+      if (stopped || !persistent) return false;
+      if (changed) return !refused || Date.now() - lastTry > 2000;
+      return false;
+    },
+    // Writes the directory through to IndexedDB; resolves true when stored.
+    sync: function () {
+      if (stopped) return Promise.resolve(true);
+      if (!persistent) return Promise.resolve(false);
+      if (running) {
+        // One at a time; a change made meanwhile needs another round.
+        return running.then(function () { return api.sync(); });
+      }
+      var taken = forced;
+      forced = {};
+      changed = false;
+      lastTry = Date.now();
+      running = syncfs(false).then(function (err) {
+        running = null;
+        if (err) {
+          // Nothing of this round was stored: all of it is still to do.
+          for (var k in taken) forced[k] = true;
+          changed = true;
+          if (!refused) console.warn('Tervalor: the browser refused to store the files', err);
+          refused = true;
+          tell();
+          return false;
+        }
+        if (refused) {
+          refused = false;
+          tell();
+        }
+        return true;
+      });
+      return running;
+    },
+    refused: function () { return refused; },
+    persistent: function () { return persistent; },
+    // Stops every write-through (before the database is deleted).
+    stop: function () {
+      stopped = true;
+      var db = IDBFS.dbs[dir];
+      if (db) {
+        db.close();
+        delete IDBFS.dbs[dir];
+      }
+      return running || Promise.resolve(true);
+    },
+    read: function (name) {
+      try { return FS.readFile(dir + '/' + name); } catch (e) { return null; }
+    },
+  };
+  return api;
+})();

@@ -1,0 +1,413 @@
+// The page around the game: the canvas and its scale, the hidden text field
+// that takes the keyboard, the speaker, the page's buttons (full screen,
+// screenshot, printer file, last printout, reset), one game per browser at a
+// time, and the hooks the browser tests use.  The game itself is
+// tervalor-web.js / tervalor-web.wasm (platform/web/web.cpp calls the
+// routines of Module.tervalor below).
+'use strict';
+
+var Module = { tervalor: {} };
+
+(function () {
+  var W = 640, H = 480;
+  var canvas = document.getElementById('screen');
+  var ctx = canvas.getContext('2d', { alpha: false });
+  var field = document.getElementById('keys');
+  var frame = document.getElementById('frame');
+  var notice = document.getElementById('notice');
+  var consoleBox = document.getElementById('console');
+  var t0 = performance.now();
+
+  // The delivered data files, copied in when missing (the first visit).
+  var delivered = ['CONFIGUR.MAT', 'LISTFICH.FIC', 'SCORES.FIC', 'AIDE.TXT'];
+
+  var palette = [
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+  ];
+
+  function show(message, kind) {
+    notice.textContent = message;
+    notice.className = kind || '';
+    notice.hidden = !message;
+  }
+
+  function download(name, blob) {
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(a.href); }, 10000);
+  }
+
+  function stamp() {
+    var d = new Date();
+    function two(n) { return (n < 10 ? '0' : '') + n; }
+    return d.getFullYear() + two(d.getMonth() + 1) + two(d.getDate()) + '-' +
+      two(d.getHours()) + two(d.getMinutes()) + two(d.getSeconds());
+  }
+
+  // ------------------------------------------------------------ scale
+  // The largest whole multiple of 640 x 480 (in device pixels) that fits.
+  function layout() {
+    var dpr = window.devicePixelRatio || 1;
+    var full = document.fullscreenElement === frame;
+    var box = full ? { w: window.innerWidth, h: window.innerHeight }
+                   : { w: frame.parentElement.clientWidth, h: window.innerHeight - frame.getBoundingClientRect().top - 8 };
+    var k = Math.floor(Math.min(box.w * dpr / W, box.h * dpr / H));
+    if (k < 1) k = 1;
+    canvas.style.width = (W * k / dpr) + 'px';
+    canvas.style.height = (H * k / dpr) + 'px';
+    if (Module.calledRun && Module._web_resized) Module._web_resized();
+  }
+  window.addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', function () { layout(); field.focus(); });
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (frame.requestFullscreen) frame.requestFullscreen().catch(function () {});
+  }
+
+  // ------------------------------------------------------------ screen
+  var image = null, imageBuffer = null, firstFrame = 0;
+
+  function putPixels(ptr, x, y, w, h) {
+    var buffer = Module.HEAPU8.buffer;
+    if (image === null || imageBuffer !== buffer || image.data.byteOffset !== ptr) {
+      image = new ImageData(new Uint8ClampedArray(buffer, ptr, W * H * 4), W, H);
+      imageBuffer = buffer;
+    }
+    ctx.putImageData(image, 0, 0, x, y, w, h);
+    if (!firstFrame) {
+      firstFrame = performance.now();
+      tervalor.firstFrameMs = firstFrame;
+    }
+  }
+
+  // The game's screen (without the mouse cursor) as a PNG.
+  function screenshot() {
+    var ptr = Module._web_framebuffer();
+    var px = Module.HEAPU8.subarray(ptr, ptr + W * H);
+    var c = document.createElement('canvas');
+    c.width = W;
+    c.height = H;
+    var g = c.getContext('2d');
+    var img = g.createImageData(W, H);
+    for (var i = 0; i < W * H; ++i) {
+      var rgb = palette[px[i] & 15];
+      img.data[4 * i] = rgb >> 16;
+      img.data[4 * i + 1] = (rgb >> 8) & 255;
+      img.data[4 * i + 2] = rgb & 255;
+      img.data[4 * i + 3] = 255;
+    }
+    g.putImageData(img, 0, 0);
+    c.toBlob(function (blob) { download('tervalor-' + stamp() + '.png', blob); }, 'image/png');
+  }
+
+  // ------------------------------------------------------------ speaker
+  // A square wave, band-limited by the browser, at a moderate level; a
+  // short ramp where sound starts or stops so that notes do not click.
+  // The audio context may only start on a key or a click: it is created
+  // then, and let rest after ten seconds of silence.
+  var audio = null, wave = null, waveHz = 0, idleTimer = 0;
+  var level = 0.25, ramp = 0.0007;
+
+  function audioUnlock() {
+    if (audio === null) {
+      var AC = window.AudioContext || window.webkitAudioContext;
+      if (!AC) return;
+      audio = new AC();
+      var out = audio.createGain();
+      out.gain.value = level;
+      out.connect(audio.destination);
+      tervalor.audio = { context: audio, output: out };
+    }
+    if (audio.state === 'suspended') audio.resume().catch(function () {});
+  }
+
+  function tone(hz) {
+    if (audio === null) return;
+    var t = audio.currentTime;
+    clearTimeout(idleTimer);
+    if (hz > 0) {
+      if (audio.state === 'suspended') audio.resume().catch(function () {});
+      if (wave === null) {
+        var osc = audio.createOscillator();
+        var env = audio.createGain();
+        osc.type = 'square';
+        osc.frequency.value = hz;
+        env.gain.value = 0;
+        osc.connect(env);
+        env.connect(tervalor.audio.output);
+        osc.start(t);
+        wave = { osc: osc, env: env };
+      } else {
+        wave.osc.frequency.setValueAtTime(hz, t);
+      }
+      wave.env.gain.cancelScheduledValues(t);
+      wave.env.gain.setTargetAtTime(1, t, ramp / 3);
+      waveHz = hz;
+    } else if (wave !== null) {
+      var w = wave;
+      wave = null;
+      waveHz = 0;
+      w.env.gain.cancelScheduledValues(t);
+      w.env.gain.setTargetAtTime(0, t, ramp / 3);
+      w.osc.stop(t + 0.05);
+      w.osc.onended = function () { w.osc.disconnect(); w.env.disconnect(); };
+    }
+    if (hz <= 0) {
+      idleTimer = setTimeout(function () {
+        if (audio && wave === null && audio.state === 'running') audio.suspend().catch(function () {});
+      }, 10000);
+    }
+  }
+
+  // ------------------------------------------------------------ keyboard
+  var waiting = null;   // the game waits for input: its wake-up
+
+  function wake() {
+    if (waiting) {
+      var w = waiting;
+      waiting = null;
+      w();
+    }
+  }
+
+  function waitInput(ms) {
+    return new Promise(function (resolve) {
+      var timer = setTimeout(function () { waiting = null; resolve(); }, ms);
+      waiting = function () { clearTimeout(timer); resolve(); };
+    });
+  }
+
+  function sendText(text) {
+    if (text) Module.ccall('web_text', null, ['string'], [text]);
+  }
+
+  function takeField() {
+    var text = field.value;
+    field.value = '';
+    sendText(text);
+    wake();
+  }
+
+  function installInput() {
+    field.addEventListener('keydown', function (e) {
+      audioUnlock();
+      if (e.isComposing || e.keyCode === 229) return; // a composition takes the key
+      var mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) |
+        (e.getModifierState && e.getModifierState('AltGraph') ? 16 : 0) |
+        (!e.getModifierState || e.getModifierState('NumLock') ? 32 : 0) | (e.repeat ? 64 : 0);
+      var handled = Module.ccall('web_key_down', 'number', ['string', 'string', 'number'], [e.code, e.key, mods]);
+      if (handled) e.preventDefault();
+      wake();
+    });
+    field.addEventListener('input', function (e) {
+      if (e.isComposing) return; // the accent is not done yet
+      takeField();
+    });
+    field.addEventListener('compositionend', function () { setTimeout(takeField, 0); });
+    canvas.addEventListener('mousedown', function (e) {
+      audioUnlock();
+      field.focus({ preventScroll: true });
+      e.preventDefault();
+    });
+    canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    field.focus({ preventScroll: true });
+  }
+
+  // ------------------------------------------------------------ test hooks
+  // settled(): resolves at the first input poll at which the game has read
+  // every key and click sent so far.  shot(raw): the canvas pixels at that
+  // poll (raw: without the mouse cursor), as one letter a..p per pixel.
+  var settledWaiters = [], shotWanted = 0, shotResolve = null;
+
+  function polled(settled) {
+    tervalor.polls++;
+    if (!settled) return 0;
+    if (settledWaiters.length) {
+      var list = settledWaiters;
+      settledWaiters = [];
+      list.forEach(function (f) { f(); });
+    }
+    if (shotWanted) {
+      var s = shotWanted;
+      shotWanted = 0;
+      return s;
+    }
+    return 0;
+  }
+
+  function shotTaken() {
+    var data = ctx.getImageData(0, 0, W, H).data;
+    var index = {};
+    palette.forEach(function (rgb, i) { index[rgb] = i; });
+    var out = new Array(W * H);
+    for (var i = 0; i < W * H; ++i) {
+      var rgb = (data[4 * i] << 16) | (data[4 * i + 1] << 8) | data[4 * i + 2];
+      var k = index[rgb];
+      out[i] = k === undefined ? '?' : String.fromCharCode(97 + k);
+    }
+    var r = shotResolve;
+    shotResolve = null;
+    if (r) r(out.join(''));
+  }
+
+  // ------------------------------------------------------------ the last printout
+  function showLastDump() {
+    var box = document.getElementById('printout');
+    var text = document.getElementById('printout-text');
+    var pc = document.getElementById('printout-canvas');
+    box.hidden = false;
+    if (!Module._web_decode_last_dump()) {
+      text.textContent = Module.UTF8ToString(Module._web_dump_message());
+      pc.hidden = true;
+      return;
+    }
+    var w = Module._web_dump_width(), h = Module._web_dump_height();
+    var ptr = Module._web_dump_dots();
+    var dots = Module.HEAPU8.subarray(ptr, ptr + w * h);
+    pc.width = w;
+    pc.height = h;
+    var g = pc.getContext('2d');
+    var img = g.createImageData(w, h);
+    var px = new Uint32Array(img.data.buffer);
+    for (var i = 0; i < w * h; ++i) px[i] = dots[i] ? 0xFF000000 : 0xFFFFFFFF;
+    g.putImageData(img, 0, 0);
+    // The paper at its size: so many dots an inch across and down.
+    var dx = Module._web_dump_dpi_x(), dy = Module._web_dump_dpi_y();
+    pc.style.aspectRatio = (w / dx) + ' / ' + (h / dy);
+    pc.hidden = false;
+    text.textContent = 'Dernière copie d\'écran, telle que l\'imprimante ' +
+      Module.UTF8ToString(Module._web_dump_message()) + ' l\'aurait imprimée.';
+    Module._web_dump_release();
+  }
+
+  // ------------------------------------------------------------ buttons
+  function button(id, action) {
+    document.getElementById(id).addEventListener('click', function () {
+      action();
+      field.focus({ preventScroll: true });
+    });
+  }
+  button('b-fullscreen', toggleFullscreen);
+  button('b-screenshot', function () { if (Module.calledRun) screenshot(); });
+  button('b-printer', function () {
+    var bytes = Module.calledRun ? tervalor.files.read('IMPRIM.PRN') : null;
+    if (!bytes || !bytes.length) { show('Rien n\'a encore été imprimé.', 'info'); return; }
+    download('IMPRIM.PRN', new Blob([bytes], { type: 'application/octet-stream' }));
+  });
+  button('b-printout', function () { if (Module.calledRun) showLastDump(); });
+  document.getElementById('printout-close').addEventListener('click', function () {
+    document.getElementById('printout').hidden = true;
+    field.focus({ preventScroll: true });
+  });
+  document.getElementById('printout-save').addEventListener('click', function () {
+    document.getElementById('printout-canvas').toBlob(function (blob) {
+      download('impression-' + stamp() + '.png', blob);
+    }, 'image/png');
+  });
+  button('b-reset', function () {
+    if (!window.confirm('Réinitialiser Tervalor ?\n\nLes parties sauvegardées, les meilleurs scores et ' +
+                        'les réglages de ce navigateur seront effacés, et le jeu repartira des fichiers d\'origine.')) return;
+    resetFiles();
+  });
+
+  function resetFiles() {
+    var stop = tervalor.files ? tervalor.files.stop() : Promise.resolve();
+    stop.then(function () {
+      var req = indexedDB.deleteDatabase('/tervalor');
+      req.onsuccess = req.onerror = req.onblocked = function () { location.reload(); };
+    });
+  }
+
+  function pageAction(action) {
+    if (action === 1) toggleFullscreen();
+    else if (action === 2) screenshot();
+  }
+
+  // ------------------------------------------------------------ the module
+  var clockOffset = 0;
+
+  var tervalor = Module.tervalor = Object.assign(Module.tervalor || {}, {
+    putPixels: putPixels,
+    installInput: installInput,
+    clockMs: function () { return Date.now() + clockOffset; },
+    tone: tone,
+    waitInput: waitInput,
+    wake: wake,
+    pageAction: pageAction,
+    polled: polled,
+    shotTaken: shotTaken,
+    ended: function () {
+      show('La partie est terminée. Rechargez la page pour jouer encore.', 'info');
+      document.body.classList.add('ended');
+    },
+    polls: 0,
+    firstFrameMs: 0,
+    startMs: t0,
+    // For the tests.
+    settled: function () {
+      return new Promise(function (resolve) { settledWaiters.push(resolve); });
+    },
+    shot: function (raw) {
+      return new Promise(function (resolve) {
+        shotResolve = resolve;
+        shotWanted = raw ? 2 : 1;
+      });
+    },
+    setClock: function (year, month, day, hour, minute, second) {
+      clockOffset = new Date(year, month - 1, day, hour, minute, second).getTime() - Date.now();
+    },
+    keysPending: function () { return Module._web_keys_pending(); },
+    toneHz: function () { return waveHz; },
+    reset: resetFiles,
+  });
+
+  Module.print = function (text) { console.log(text); };
+  Module.printErr = function (text) {
+    console.warn(text);
+    consoleBox.hidden = false;
+    consoleBox.textContent += text + '\n';
+  };
+  Module.preRun = [function () { tervalor.files.prepare(delivered); }];
+  Module.noExitRuntime = true;
+
+  function start() {
+    layout();
+    tervalor.filesChanged = function (s) {
+      if (!s.persistent) show('Ce navigateur ne garde pas les fichiers du jeu : les parties, scores et réglages seront perdus à la fermeture de la page.', 'warn');
+      else if (s.refused) show('Le navigateur refuse d\'enregistrer les fichiers du jeu (espace de stockage plein ou refusé) : les dernières modifications ne sont pas gardées.', 'warn');
+      else show('');
+    };
+    var s = document.createElement('script');
+    s.src = 'tervalor-web.js';
+    s.async = true;
+    document.body.appendChild(s);
+  }
+
+  // One game per browser at a time: the files are shared by every tab of
+  // this site, and two games writing them would spoil each other's saves.
+  if (navigator.locks && navigator.locks.request) {
+    navigator.locks.request('tervalor', { ifAvailable: true }, function (lock) {
+      if (lock) {
+        start();
+        return new Promise(function () {}); // held as long as the page lives
+      }
+      document.body.classList.add('elsewhere');
+      show('Tervalor est déjà ouvert dans un autre onglet ou une autre fenêtre de ce navigateur. ' +
+           'Le jeu démarrera ici dès que l\'autre sera fermé.', 'warn');
+      return navigator.locks.request('tervalor', function () {
+        document.body.classList.remove('elsewhere');
+        show('');
+        start();
+        return new Promise(function () {});
+      });
+    });
+  } else {
+    start();
+  }
+})();

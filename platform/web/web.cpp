@@ -1,0 +1,347 @@
+// The game in a web page: the hooks of platform/backend.h on the browser's
+// own interfaces, through emscripten/html5.h and small pieces of JavaScript
+// (EM_JS) that talk to the page's script (platform/web/page.js).
+//
+// - Screen: the 640 x 480 colour indices (with the mouse cursor composited,
+//   never written into the game's screen) go through the 16-colour table
+//   into a 640 x 480 <canvas> with putImageData, only the part that changed;
+//   the page shows the canvas at a whole multiple with sharp pixels.
+// - Keyboard: keydown gives the keys that type nothing and the Alt and Ctrl
+//   combinations (platform/web/keys.h); typed text, accents and dead keys
+//   come from the hidden text field that keeps the focus.
+// - Mouse: the canvas's mouse events, in screen pixels.
+// - Speaker: a WebAudio square wave, let out on the first key or click.
+// - Time: every delay and the wait for a key give the browser its turn
+//   (emscripten_sleep), so the page stays alive and the game keeps its own
+//   timing.
+// - Files: the current directory is in IndexedDB (page.js), written through
+//   after every change; fsync waits until the browser has stored it.
+
+#include "platform/backend.h"
+#include "platform/web/keys.h"
+
+#include <emscripten.h>
+#include <emscripten/heap.h>
+#include <emscripten/html5.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+
+#include <unistd.h>
+
+// ================================================================ the page's side
+// Module.tervalor is the page's object (page.js): the canvas, the sound, the
+// files, the test hooks.
+
+EM_JS(void, web_put_pixels, (const std::uint32_t* rgba, int x, int y, int w, int h), {
+    Module.tervalor.putPixels(rgba, x, y, w, h);
+});
+
+EM_JS(void, web_install_input, (), { Module.tervalor.installInput(); });
+
+EM_JS(double, web_clock_ms, (), { return Module.tervalor.clockMs(); });
+
+EM_JS(void, web_tone, (int hz), { Module.tervalor.tone(hz); });
+
+EM_JS(int, web_files_dirty, (), { return Module.tervalor.files.dirty() ? 1 : 0; });
+
+EM_ASYNC_JS(int, web_sync_files, (), { return await Module.tervalor.files.sync() ? 1 : 0; });
+
+// Waits until an input event comes, at most ms milliseconds.
+EM_ASYNC_JS(void, web_wait_input, (int ms), { await Module.tervalor.waitInput(ms); });
+
+EM_JS(void, web_page_action, (int action), { Module.tervalor.pageAction(action); });
+
+// At every input poll: the test hooks learn whether everything sent so far
+// has been read.  Returns 1 for a shot of the screen, 2 for a raw one.
+EM_JS(int, web_polled, (int settled), { return Module.tervalor.polled(settled); });
+
+EM_JS(void, web_shot_taken, (), { Module.tervalor.shotTaken(); });
+
+EM_JS(void, web_ended, (), { Module.tervalor.ended(); });
+
+EM_JS(void, web_pointer_moved, (), { Module.tervalor.wake(); });
+
+namespace platform::web {
+
+namespace {
+
+constexpr int width = screen_width, height = screen_height;
+
+struct page_state {
+    std::array<std::uint8_t, width * height> shown{};  // what the canvas shows
+    std::array<std::uint8_t, width * height> next{};
+    std::array<std::uint32_t, width * height> rgba{};  // canvas pixels (R, G, B, A in memory order)
+    std::uint32_t lut[16] = {};
+    bool redraw = true;                 // the whole canvas must be drawn again
+    bool started = false;
+    bool click_unread = false;          // a button went down since the last mouse poll
+    double last_yield = 0;
+    double start_ms = 0;
+    int css_width = width, css_height = height;
+};
+page_state page;
+
+void present_full(const std::uint8_t* image) {
+    for (int i = 0; i < width * height; ++i) page.rgba[i] = page.lut[image[i] & 15];
+    web_put_pixels(page.rgba.data(), 0, 0, width, height);
+}
+
+// Draws what changed since the last time on the canvas.
+void present() {
+    if (!page.started) return;
+    feed::compose_screen(page.next.data());
+    int y0 = 0, y1 = height, x0 = 0, x1 = width;
+    if (!page.redraw) {
+        y0 = height;
+        y1 = -1;
+        x0 = width;
+        x1 = -1;
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* a = page.next.data() + y * width;
+            const std::uint8_t* b = page.shown.data() + y * width;
+            if (std::memcmp(a, b, width) == 0) continue;
+            if (y < y0) y0 = y;
+            y1 = y;
+            int l = 0, r = width - 1;
+            while (a[l] == b[l]) ++l;
+            while (a[r] == b[r]) --r;
+            if (l < x0) x0 = l;
+            if (r > x1) x1 = r;
+        }
+        if (y1 < 0) return;
+        ++y1;
+        ++x1;
+    }
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* s = page.next.data() + y * width;
+        std::uint32_t* d = page.rgba.data() + y * width;
+        for (int x = x0; x < x1; ++x) d[x] = page.lut[s[x] & 15];
+    }
+    web_put_pixels(page.rgba.data(), x0, y0, x1 - x0, y1 - y0);
+    std::swap(page.shown, page.next);
+    page.redraw = false;
+}
+
+// ---------------------------------------------------------------- mouse
+// A point of the canvas (CSS pixels from its top-left corner) to screen pixels.
+void to_screen(double tx, double ty, int* sx, int* sy) {
+    double w = page.css_width > 0 ? page.css_width : width;
+    double h = page.css_height > 0 ? page.css_height : height;
+    *sx = static_cast<int>(std::floor(tx * width / w));
+    *sy = static_cast<int>(std::floor(ty * height / h));
+    if (*sx < 0) *sx = 0;
+    if (*sx >= width) *sx = width - 1;
+    if (*sy < 0) *sy = 0;
+    if (*sy >= height) *sy = height - 1;
+}
+
+void canvas_size() {
+    double w = 0, h = 0;
+    if (emscripten_get_element_css_size("#screen", &w, &h) == EMSCRIPTEN_RESULT_SUCCESS && w > 0 && h > 0) {
+        page.css_width = static_cast<int>(std::lround(w));
+        page.css_height = static_cast<int>(std::lround(h));
+    }
+}
+
+int button_mask(unsigned short button) {
+    switch (button) {
+    case 0: return 1;
+    case 2: return 2;
+    case 1: return 4;
+    default: return 0;
+    }
+}
+
+EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*) {
+    if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+        // Anywhere in the window: a button let go outside the canvas is up.
+        if (int mask = button_mask(e->button)) feed::button_up(mask);
+        return EM_FALSE;
+    }
+    canvas_size();
+    int x, y;
+    to_screen(static_cast<double>(e->targetX), static_cast<double>(e->targetY), &x, &y);
+    feed::pointer(x, y);
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        int mask = button_mask(e->button);
+        if (mask) {
+            feed::button_down(mask);
+            page.click_unread = true;
+        }
+        present();
+        web_pointer_moved();
+        return EM_TRUE; // no text selection, no scrolling by the middle button
+    }
+    present();
+    web_pointer_moved();
+    return EM_FALSE;
+}
+
+EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void*) {
+    // A release the page will never see (the player switched away with a
+    // button held) must not leave the button down.
+    feed::button_up(7);
+    return EM_FALSE;
+}
+
+void yield_now() {
+    page.last_yield = emscripten_get_now();
+    emscripten_sleep(0);
+}
+
+void sync_files() {
+    if (web_files_dirty()) web_sync_files();
+}
+
+} // namespace
+
+} // namespace platform::web
+
+// ================================================================ called by the page
+extern "C" {
+
+// A keydown of the hidden text field.  Returns 1 when the browser must not
+// act on it.
+EMSCRIPTEN_KEEPALIVE int web_key_down(const char* code, const char* key, int mods) {
+    using namespace platform::web;
+    key_modifiers m;
+    m.shift = mods & 1;
+    m.ctrl = mods & 2;
+    m.alt = mods & 4;
+    m.meta = mods & 8;
+    m.altgr = mods & 16;
+    m.num_lock = mods & 32;
+    m.repeat = mods & 64;
+    key_result r = key_down(code ? code : "", key ? key : "", m);
+    for (int i = 0; i < r.count; ++i) {
+        if (r.bytes[i] == 0 && i + 1 < r.count) platform::feed::extended(r.bytes[++i]);
+        else platform::feed::key(r.bytes[i]);
+    }
+    if (r.action != page_action::none) web_page_action(static_cast<int>(r.action));
+    return r.handled ? 1 : 0;
+}
+
+// Text typed into the hidden field (UTF-8).
+EMSCRIPTEN_KEEPALIVE void web_text(const char* utf8) {
+    std::uint8_t bytes[64];
+    int n = platform::web::text_bytes(utf8 ? utf8 : "", bytes, 64);
+    for (int i = 0; i < n; ++i) platform::feed::key(bytes[i]);
+}
+
+// The canvas changed size on the page.
+EMSCRIPTEN_KEEPALIVE void web_resized() { platform::web::canvas_size(); }
+
+// The canvas must be drawn again whole (its pixels were replaced).
+EMSCRIPTEN_KEEPALIVE void web_redraw() {
+    platform::web::page.redraw = true;
+    platform::web::present();
+}
+
+// The game's screen (640 x 480 colour indices), for the screenshot.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_framebuffer() { return platform::framebuffer(); }
+
+// For the test hooks: bytes waiting in the keyboard buffer.
+EMSCRIPTEN_KEEPALIVE int web_keys_pending() { return platform::feed::keys_pending() ? 1 : 0; }
+
+} // extern "C"
+
+// ================================================================ backend hooks
+namespace platform::backend {
+
+using namespace platform::web;
+
+void start(int, char**) {
+    for (int i = 0; i < 16; ++i) {
+        std::uint32_t c = platform::palette_rgb[i];
+        // Canvas pixels are R, G, B, A bytes in memory: little-endian words.
+        page.lut[i] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    }
+    page.start_ms = emscripten_get_now();
+    page.last_yield = page.start_ms;
+    canvas_size();
+    emscripten_set_mousedown_callback("#screen", nullptr, EM_FALSE, on_mouse);
+    emscripten_set_mousemove_callback("#screen", nullptr, EM_FALSE, on_mouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_mouse);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_blur);
+    web_install_input();
+    page.started = true;
+    page.redraw = true;
+    present();
+}
+
+void stop() {
+    web_tone(0);
+    sync_files();
+    present();
+    web_ended();
+}
+
+void poll(poll_kind kind) {
+    sync_files();
+    present();
+    const bool reading_click = kind == poll_kind::mouse && page.click_unread;
+    if (reading_click) page.click_unread = false;
+    const bool settled = !feed::keys_pending() && !page.click_unread && !reading_click;
+    if (int shot = web_polled(settled ? 1 : 0)) {
+        if (shot == 2) {
+            present_full(platform::framebuffer());
+            web_shot_taken();
+            page.redraw = true;
+            present();
+        } else {
+            page.redraw = true;
+            present();
+            web_shot_taken();
+        }
+    }
+    if (kind == poll_kind::key_wait && !feed::keys_pending()) {
+        // Nothing typed yet: the browser's turn until something happens.
+        page.last_yield = emscripten_get_now();
+        web_wait_input(1000);
+        present();
+        return;
+    }
+    // A game that only tests the keyboard, without any delay, still lets
+    // the page live.
+    if (emscripten_get_now() - page.last_yield > 20) yield_now();
+}
+
+void sleep_ms(int ms) {
+    sync_files();
+    present();
+    page.last_yield = emscripten_get_now();
+    emscripten_sleep(ms > 0 ? static_cast<unsigned>(ms) : 0);
+}
+
+std::int64_t ticks_ms() { return static_cast<std::int64_t>(emscripten_get_now() - page.start_ms); }
+
+std::int64_t calendar_seconds() { return static_cast<std::int64_t>(std::floor(web_clock_ms() / 1000)); }
+
+date_time now() {
+    double ms = web_clock_ms();
+    std::time_t secs = static_cast<std::time_t>(std::floor(ms / 1000));
+    std::tm tm{};
+    ::localtime_r(&secs, &tm);
+    int hundredths = static_cast<int>(std::fmod(ms, 1000) / 10);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, hundredths};
+}
+
+void tone(int hz) { web_tone(hz); }
+
+bool mouse_attached() { return true; }
+
+// The browser cannot move the system pointer: the game's pointer jumps where
+// the game puts it, and follows the system pointer again at its next move.
+void warp_pointer(int, int) {}
+
+std::int64_t free_memory() {
+    std::size_t max = emscripten_get_heap_max();
+    auto used = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    return max > used ? static_cast<std::int64_t>(max - used) : 0;
+}
+
+} // namespace platform::backend
