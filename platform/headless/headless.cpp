@@ -42,6 +42,7 @@ struct state {
     bool key_pushed = false;
     std::int64_t wait_until = 0;
     int idle_polls = 0;
+    int key_polls = 0; // keyboard polls while a click waits for a mouse poll
     // executable
     bool executable = false;
     std::string tones_file;
@@ -129,7 +130,10 @@ void deliver(platform::backend::poll_kind kind) {
                     s.pending = nullptr;
                     return; // what follows waits for the next poll
                 }
-                if (kind == poll_kind::key_wait) { // a key wait never sees the mouse
+                // A key wait never sees the mouse; nor does a loop that only
+                // ever tests the keyboard (a flashing message): the click is
+                // dropped after as many polls as a busy wait may take.
+                if (kind == poll_kind::key_wait || ++s.key_polls > idle_poll_limit) {
                     s.pending = nullptr;
                     continue;
                 }
@@ -159,6 +163,7 @@ void deliver(platform::backend::poll_kind kind) {
         s.pending = &c;
         s.key_pushed = false;
         s.idle_polls = 0;
+        s.key_polls = 0;
         if (c.kind == command::click) platform::feed::pointer(c.x, c.y);
         if (c.kind == command::wait) s.wait_until = s.ticks + c.ms;
     }
