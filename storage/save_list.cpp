@@ -222,6 +222,8 @@ int click_code() {
 }
 
 void mark_cursor_record() {
+    // A directory shorter than one record has no row to mark: nothing is
+    // asked and nothing is written into the fragment.
     if (!record_at(cursor_pos)) return;
     const int answer =
         alert_bar("Confirmez-vous la suppression du fichier de sauvegarde qui est sous le curseur: O/N"_cp);
@@ -331,7 +333,7 @@ void choose_save() {
     if (open_data_file(directory_name, file_mode::update) != 1) return;
 
     if (data_file_size <= 1) {
-        alert_bar("Il n'y a pas de fichier dans le répertoire courant");
+        alert_bar("Il n'y a pas de fichier dans le répertoire courant"_cp);
     } else {
         // Whole records only: a fragment at the end is never a row, and no
         // page starts inside a record.

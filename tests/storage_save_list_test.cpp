@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/state.h"
+#include "platform/cp437.h"
 #include "platform/headless/headless.h"
 #include "shell/menu.h"
 #include "storage/files.h"
@@ -344,6 +345,23 @@ TEST_F(SaveList, ADirectoryOfOneByteOrLessHasNoSave) {
         EXPECT_EQ(name(), "SAUVEG02.SAV");
         EXPECT_EQ(read_bytes("LISTFICH.FIC"), bytes);
     }
+}
+
+TEST_F(SaveList, TheNoSaveMessageIsWrittenInCodePage437) {
+    write_bytes("LISTFICH.FIC", "");
+    run("shot message.png raw\nkey Space\n");
+    const indexed_image shown = read_png("message.png");
+    // The same bar drawn straight from the text.
+    headless::reset();
+    EXPECT_TRUE(run_more("shot expected.png raw\nkey Space\n",
+                         [] { alert_bar("Il n'y a pas de fichier dans le répertoire courant"_cp); }));
+    const indexed_image expected = read_png("expected.png");
+    ASSERT_FALSE(shown.empty());
+    ASSERT_FALSE(expected.empty());
+    int differing = 0;
+    for (int y = 25; y <= 46; ++y)
+        for (int x = 2; x <= 638; ++x) differing += shown.at(x, y) != expected.at(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(SaveList, ADirectoryShorterThanARecordShowsNoRow) {

@@ -8,6 +8,7 @@
 
 #include "game/state.h"
 #include "help/help.h"
+#include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -272,7 +273,7 @@ TEST(MessageBar, FiveFlashesThenAnyInput) {
     int code = 0;
     ASSERT_TRUE(run_script("click 300 300\n", [&] {
         reset_mouse();
-        code = message_bar("Partie sauvegardée");
+        code = message_bar("Partie sauvegardée"_cp);
     }));
     sound_on = 0;
     EXPECT_EQ(code, 100);
