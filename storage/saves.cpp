@@ -94,8 +94,9 @@ void for_each_save_field(Settings& s, State& g, F f) {
 }
 
 // Values that no game can hold; a save with any of them is refused whole.
-bool save_in_range(const game_settings_record& s, const game_state_record& g) {
-    if (s.board_size < board_min_size || s.board_size > board_max) return false;
+// The options are kept as found, as the configuration file keeps them: a
+// board size outside 5..20 is played on the board of play_size.
+bool save_in_range(const game_state_record& g) {
     for (const auto& row : g.board)
         for (std::int16_t cell : row)
             if (cell < 0 || cell > 2) return false;
@@ -365,7 +366,7 @@ int load_save() {
     for_each_save_field(s, g, [&bytes](int offset, int width, std::int16_t& field) {
         field = static_cast<std::int16_t>(read_field_number(bytes + offset, width));
     });
-    if (got < save_file::fields_end || !save_in_range(s, g)) {
+    if (got < save_file::fields_end || !save_in_range(g)) {
         message_bar(save_damaged);
         return 0;
     }

@@ -594,8 +594,7 @@ TEST_P(SavesDamaged, IsRefusedWholeWithOneMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SavesDamaged,
-    ::testing::Values(damage{"board size 4", 25, " 4"}, damage{"board size 21", 25, "21"},
-                      damage{"board size blank", 25, "  "}, damage{"a cell of 3", 47 + 2 * 45, " 3"},
+    ::testing::Values(damage{"a cell of 3", 47 + 2 * 45, " 3"},
                       damage{"a cell of -1", 47 + 2 * 399, "-1"}, damage{"side to move 0", 864, " 0"},
                       damage{"side to move 3", 864, " 3"}, damage{"selected shape 5", 866, " 5"},
                       damage{"side 1 drawn shape -1", 888, "-1"}, damage{"side 2 drawn shape 7", 890, " 7"},
@@ -607,6 +606,33 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
     });
+
+// A board size outside 5..20 comes from the configuration file, which keeps
+// values as found; the game is played on the board of play_size, and its save
+// comes back like any other.
+TEST_F(Saves, ABoardSizeKeptFromTheConfigurationComesBack) {
+    for (int size : {99, 4, 0}) {
+        fs::remove("SAUVEG01.SAV");
+        write_bytes("LISTFICH.FIC", "");
+        save_name[0] = 0;
+        sample_game(20, size);
+        game_settings.board_size = static_cast<std::int16_t>(size);
+        const game_settings_record s = game_settings;
+        const game_state_record g = game_state;
+        run("key N\ntype hors bornes\nkey Enter\n", [] { save_game_dialog(1); });
+        ASSERT_EQ(save_name_text(), "SAUVEG01.SAV") << size;
+
+        sample_game(9, 1);
+        game_settings.panel_scheme = s.panel_scheme;
+        std::strcpy(save_name, "SAUVEG01.SAV");
+        int result = -1;
+        run("", [&] { result = load_save(); });
+        EXPECT_EQ(result, 1) << size;
+        EXPECT_EQ(game_settings.board_size, size);
+        EXPECT_EQ(game_state.board, g.board) << size;
+        EXPECT_EQ(play_size(), size > 20 ? 20 : 5) << size;
+    }
+}
 
 TEST_F(Saves, TheSmallestSoundSaveIsTaken) {
     // 902 bytes, every value at an edge of its range.
