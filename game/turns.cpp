@@ -232,6 +232,11 @@ int play_game(int new_game)
             save_game_holding_clock(1);
             e = 0;
             draw_game_bar();
+            // Saving into an existing save goes through the save list, which
+            // leaves the work area cleared: the board and the banner of the
+            // side to move come back, the panels and cells with the next pass.
+            draw_board();
+            draw_turn_banner();
         }
         if (e == 59) {
             show_help("PARCOURS LIBRE OU IMPOSE   ", 5);

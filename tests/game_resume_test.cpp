@@ -62,6 +62,32 @@ protected:
     std::size_t first_tone = 0;
 };
 
+TEST_F(GameResume, TheSaveListDuringAGameLeavesTheWholeGameScreenBehind)
+{
+    // S, then yes to reusing a save: the list (here only its message that
+    // the directory is empty) takes the work area; once it is left the board with its frame, the clock panel and the banner of
+    // the side to move are back, not only the bar and the cells.
+    options = {.size = 5, .level = 9, .opponent = 1, .time_limit = 20};
+    prepare(options);
+    deal_like_launch(3);
+    const planned_game plan = plan_game(first_cell);
+    const int next = 3 - plan.moves.at(0).side;
+    const std::string script = clock_line(3) + "key Space\n" + move_script(plan.moves.at(0)) +
+                               "key S\nkey O\nkey Space\nshot back.png raw\nkey Escape\n";
+    prepare(options);
+    ASSERT_TRUE(run(script, [] { launch_new_game(); }));
+    EXPECT_TRUE(headless::script_done()) << "nothing left to save on leaving";
+    EXPECT_FALSE(file_exists(path("SAUVEG01.SAV"))) << "no save to reuse: nothing written";
+
+    const indexed_image s = read_png(path("back.png"));
+    ASSERT_FALSE(s.empty());
+    EXPECT_EQ(s.at(140, 255), game_settings.board_border_colour) << "the board's frame";
+    EXPECT_EQ(s.at(320, 255), game_settings.board_fill_colour) << "an empty cell";
+    EXPECT_TRUE(text_at(s, 285, 55, glyph_pixels("Chrono:"), 0)) << "the clock panel";
+    EXPECT_EQ(s.at(next == 1 ? 15 : 520, 400), next == 1 ? 12 : 9) << "the banner of the side to move";
+    EXPECT_EQ(s.at(172, 37), 9) << "Pause du jeu";
+}
+
 TEST_F(GameResume, WithoutALimitTheSavedGameStartsAtOnceWithTheSideThatWasToMove)
 {
     save_one_move(0);

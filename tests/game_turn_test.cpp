@@ -8,6 +8,7 @@
 
 #include "game/computer.h"
 #include "game/turns.h"
+#include "help/help.h"
 #include "game_support.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
@@ -484,6 +485,46 @@ TEST_F(GameFlow, HelpAndRightClicksLeaveTheMoveToTheSameSide)
     const indexed_image s = read_png(path("after.png"));
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(s.at(side == 1 ? 11 : 514, 150), panel_face(game_settings.panel_scheme[side]));
+}
+
+// The help window showing record k of the game directory's AIDE.TXT, as
+// the viewer draws it (call it outside a run).
+indexed_image help_page(int k)
+{
+    EXPECT_TRUE(run_script("", [&] {
+        ASSERT_EQ(open_help_file(), 1);
+        draw_help_window();
+        help_offset = k * help_record_size;
+        draw_help_page();
+        close_help_file();
+    }));
+    return current_screen(true);
+}
+
+TEST_F(GameFlow, RightClicksDuringAGameShowTheTopicsOfAGameUnderWay)
+{
+    struct right_click {
+        point at;
+        int topic; // -1 no help
+    };
+    const std::vector<right_click> cases = {
+        {{600, 10}, 12},  // Quitter: leaving the game under way
+        {{120, 30}, 15},  // the launch and pause button
+        {{40, 10}, 6},    // Nouveau
+        {{500, 30}, 20},  // Sauvegarde:
+        {{50, 140}, 0},   // where the menu's F1 panel lies, over side 1's panel
+        {{300, 300}, -1}, // the board
+    };
+    for (const right_click& c : cases) {
+        SCOPED_TRACE("right click at " + std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+        const indexed_image page = help_page(c.topic < 0 ? 0 : c.topic);
+        ASSERT_TRUE(launch(two_people, 3, "key Space\n" + click(c.at, "right") + "shot help.png raw\nkey Escape\n" +
+                                              (c.topic < 0 ? "" : "key Escape\n")));
+        EXPECT_TRUE(headless::script_done());
+        const indexed_image shot = read_png(path("help.png"));
+        ASSERT_FALSE(shot.empty());
+        EXPECT_EQ(same_area(shot, page, 323, 75, 630, 315), c.topic >= 0);
+    }
 }
 
 TEST_F(GameFlow, TimedGameShowsThePauseButtonAndPassesTheTurnWhenTimeRunsOut)
