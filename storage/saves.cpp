@@ -94,8 +94,6 @@ void for_each_save_field(Settings& s, State& g, F f) {
 }
 
 // Values that no game can hold; a save with any of them is refused whole.
-// The options are kept as found, as the configuration file keeps them: a
-// board size outside 5..20 is played on the board of play_size.
 bool save_in_range(const game_state_record& g) {
     for (const auto& row : g.board)
         for (std::int16_t cell : row)
@@ -370,6 +368,10 @@ int load_save() {
         message_bar(save_damaged);
         return 0;
     }
+    // A board size outside 5..20 comes from a configuration file that held
+    // one (its values are kept as found): the game was played on the board
+    // of play_size, and comes back as that board.
+    s.board_size = std::clamp<std::int16_t>(s.board_size, board_min_size, board_max);
     game_settings = s;
     game_state = g;
     return 1;

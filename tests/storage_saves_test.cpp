@@ -609,7 +609,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A board size outside 5..20 comes from the configuration file, which keeps
 // values as found; the game is played on the board of play_size, and its save
-// comes back like any other.
+// comes back as that board.
 TEST_F(Saves, ABoardSizeKeptFromTheConfigurationComesBack) {
     for (int size : {99, 4, 0}) {
         fs::remove("SAUVEG01.SAV");
@@ -628,9 +628,8 @@ TEST_F(Saves, ABoardSizeKeptFromTheConfigurationComesBack) {
         int result = -1;
         run("", [&] { result = load_save(); });
         EXPECT_EQ(result, 1) << size;
-        EXPECT_EQ(game_settings.board_size, size);
+        EXPECT_EQ(game_settings.board_size, size > 20 ? 20 : 5) << size;
         EXPECT_EQ(game_state.board, g.board) << size;
-        EXPECT_EQ(play_size(), size > 20 ? 20 : 5) << size;
     }
 }
 
