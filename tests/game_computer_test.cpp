@@ -10,24 +10,13 @@
 #include "game/computer.h"
 #include "game/rules.h"
 #include "game/state.h"
+#include "game_support.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
 namespace {
 
-void load_board(const std::string& picture)
-{
-    game_state.board = {};
-    std::istringstream in(picture);
-    std::string row;
-    int r = 0;
-    while (in >> row) {
-        for (int c = 0; c < static_cast<int>(row.size()); ++c)
-            game_state.board[r][c] = static_cast<std::int16_t>(row[c] == '.' ? 0 : row[c] - '0');
-        ++r;
-    }
-    game_settings.board_size = static_cast<std::int16_t>(r);
-}
+using game_test::load_board;
 
 void set_rules(int overflow, int overlap, int lost_cells)
 {

@@ -82,26 +82,10 @@ protected:
     }
 };
 
-// The message bar as it stands while it waits: red, outlined white, the text
-// in white in the small font at (6, 30).
-indexed_image red_bar(const char* text)
-{
-    headless::reset();
-    setfillstyle(SOLID_FILL, 4);
-    setcolor(15);
-    bar3d(2, 25, 638, 46, 0, 0);
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    outtextxy(6, 30, text);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    return current_screen(true);
-}
-
+// The message bar covers (2, 25)-(638, 46).
 bool same_bar(const indexed_image& a, const indexed_image& b)
 {
-    for (int y = 25; y <= 46; ++y)
-        for (int x = 2; x <= 638; ++x)
-            if (a.at(x, y) != b.at(x, y)) return false;
-    return true;
+    return same_area(a, b, 2, 25, 638, 46);
 }
 
 const char* const micro_won = "Le micro a gagné. Vous ferez mieux la prochaine fois.     Appuyez une touche ou cliquez SVP."_cp;

@@ -28,13 +28,6 @@ protected:
                       const std::function<void(const indexed_image&)>& check_end);
 };
 
-// The face colour of a tile of cell style s (a pawn colour).
-int cell_face(int s)
-{
-    constexpr int faces[15] = {7, 11, 9, 12, 10, 13, 14, 8, 3, 1, 4, 2, 5, 6, 6};
-    return faces[s];
-}
-
 // The board in a shot, read at the cells' centres: 0 empty (the fill
 // colour), 1 or 2 the tile colour of that side, -1 anything else.
 board_grid board_in(const indexed_image& shot)
@@ -46,8 +39,8 @@ board_grid board_in(const indexed_image& shot)
             const point p = cell_centre(r, c);
             const int colour = shot.at(p.x, p.y);
             b[r][c] = static_cast<std::int16_t>(colour == game_settings.board_fill_colour ? 0
-                                                : colour == cell_face(game_settings.pawn_colour[1]) ? 1
-                                                : colour == cell_face(game_settings.pawn_colour[2]) ? 2
+                                                : colour == face_colour(game_settings.pawn_colour[1]) ? 1
+                                                : colour == face_colour(game_settings.pawn_colour[2]) ? 2
                                                                                                     : -1);
         }
     return b;
@@ -68,7 +61,7 @@ std::string board_text(const board_grid& b)
 void expect_banner(const indexed_image& shot, int side)
 {
     const int own = side == 1 ? 15 : 520, other = side == 1 ? 520 : 15;
-    EXPECT_EQ(shot.at(own, 400), cell_face(game_settings.panel_scheme[side])) << "banner of side " << side;
+    EXPECT_EQ(shot.at(own, 400), face_colour(game_settings.panel_scheme[side])) << "banner of side " << side;
     EXPECT_EQ(shot.at(other, 400), 7);
     const auto line = glyph_pixels("de jouer");
     EXPECT_TRUE(text_at(shot, side == 1 ? 35 : 535, 375, line, scheme_text_colour(game_settings.panel_scheme[side])));
@@ -91,27 +84,6 @@ void expect_pile(const indexed_image& shot, int side, int count)
     EXPECT_TRUE(text_at(shot, side == 1 ? 95 : 598, 102, glyph_pixels(format_field(count, 2)),
                         scheme_text_colour(game_settings.panel_scheme[side])))
         << "side " << side << "'s pile " << count;
-}
-
-// The message bar while it waits: red, outlined white, white small-font text.
-indexed_image red_bar(const char* text)
-{
-    headless::reset();
-    setfillstyle(SOLID_FILL, 4);
-    setcolor(15);
-    bar3d(2, 25, 638, 46, 0, 0);
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    outtextxy(6, 30, text);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    return current_screen(true);
-}
-
-bool same_area(const indexed_image& a, const indexed_image& b, int x0, int y0, int x1, int y1)
-{
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (a.at(x, y) != b.at(x, y)) return false;
-    return true;
 }
 
 int count_cells_of(const board_grid& b, int v)
@@ -174,7 +146,7 @@ TEST_F(GamePlay, TwoPeopleOnFiveCellsAtLevelNineToTheEnd)
     expect_scores(s, 1, 1);
     expect_pile(s, 1, 4);
     expect_pile(s, 2, 4);
-    EXPECT_EQ(s.at(first_side == 1 ? 11 : 514, 150), cell_face(game_settings.panel_scheme[first_side]));
+    EXPECT_EQ(s.at(first_side == 1 ? 11 : 514, 150), face_colour(game_settings.panel_scheme[first_side]));
     EXPECT_EQ(s.at(first_side == 1 ? 514 : 11, 150), 7);
     EXPECT_EQ(s.at(172, 37), 7) << "no time limit: no pause button, the grey bar button";
 
@@ -200,7 +172,7 @@ TEST_F(GamePlay, TwoPeopleOnFiveCellsAtLevelNineToTheEnd)
     EXPECT_EQ(board_text(board_in(s)), board_text(plan.board));
     const int x = w == 1 ? 30 : 533;
     const int text = scheme_text_colour(game_settings.panel_scheme[w]);
-    EXPECT_EQ(s.at(w == 1 ? 15 : 520, 335), cell_face(game_settings.panel_scheme[w]));
+    EXPECT_EQ(s.at(w == 1 ? 15 : 520, 335), face_colour(game_settings.panel_scheme[w]));
     EXPECT_TRUE(text_at(s, x + 15, 344, glyph_pixels("BRAVO"), text));
     EXPECT_TRUE(text_at(s, x, 388, glyph_pixels(std::string(format_field(points, 4)) + "  pts"), text));
     expect_scores(s, plan.cells[1], plan.cells[2]);
@@ -283,7 +255,7 @@ TEST_F(GamePlay, TheComputerWinsOnTenCells)
     play_planned(against_computer, plan, second, "key Space\n", [&](const indexed_image& s) {
         const int points = expected_points(plan.cells[1], plan.cells[2], plan.side[1], 10, 9);
         EXPECT_EQ(game_state.points, points);
-        EXPECT_EQ(s.at(15, 335), cell_face(game_settings.panel_scheme[1])) << "the computer's result panel";
+        EXPECT_EQ(s.at(15, 335), face_colour(game_settings.panel_scheme[1])) << "the computer's result panel";
         EXPECT_TRUE(text_at(s, 30, 388, glyph_pixels(std::string(format_field(points, 4)) + "  pts"),
                             scheme_text_colour(game_settings.panel_scheme[1])));
         EXPECT_TRUE(same_area(s,
@@ -302,7 +274,7 @@ TEST_F(GamePlay, ThePersonWinsOnTenCells)
                  [&](const indexed_image& s) {
                      const int points = expected_points(plan.cells[2], plan.cells[1], plan.side[2], 10, 9);
                      EXPECT_EQ(game_state.points, points);
-                     EXPECT_EQ(s.at(520, 335), cell_face(game_settings.panel_scheme[2]));
+                     EXPECT_EQ(s.at(520, 335), face_colour(game_settings.panel_scheme[2]));
                      EXPECT_TRUE(same_area(s,
                                            red_bar("Bravo !! Le joueur 2 a gagné la partie. Appuyez une touche ou cliquez pour accéder au TOP 20"_cp),
                                            2, 25, 638, 46));

@@ -10,24 +10,11 @@
 
 #include "game/rules.h"
 #include "game/state.h"
+#include "game_support.h"
 
 namespace {
 
-// A board as a picture: rows separated by spaces, '.' empty, '1', '2'.
-// Sets board_size to the number of rows; every other cell stays 0.
-void load_board(const std::string& picture)
-{
-    game_state.board = {};
-    std::istringstream in(picture);
-    std::string row;
-    int r = 0;
-    while (in >> row) {
-        for (int c = 0; c < static_cast<int>(row.size()); ++c)
-            game_state.board[r][c] = static_cast<std::int16_t>(row[c] == '.' ? 0 : row[c] - '0');
-        ++r;
-    }
-    game_settings.board_size = static_cast<std::int16_t>(r);
-}
+using game_test::load_board;
 
 std::string board_picture()
 {

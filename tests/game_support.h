@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,57 @@ inline bool text_at(const indexed_image& image, int x, int y, const std::vector<
     for (const point& p : glyphs)
         if (image.at(x + p.x, y + p.y) != c) return false;
     return true;
+}
+
+// ---------------------------------------------------------------- pictures
+// a and b agree on every pixel of the rectangle (x0, y0)-(x1, y1), edges
+// included (false when either is empty).
+inline bool same_area(const indexed_image& a, const indexed_image& b, int x0, int y0, int x1, int y1)
+{
+    if (a.empty() || b.empty()) return false;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (a.at(x, y) != b.at(x, y)) return false;
+    return true;
+}
+
+// The message bar as it stands while it waits: red, outlined white, the text
+// in white in the small font at (6, 30); it covers (2, 25)-(638, 46).
+// Drawn on a scratch screen: call it outside a run.
+inline indexed_image red_bar(const char* text)
+{
+    headless::reset();
+    setfillstyle(SOLID_FILL, 4);
+    setcolor(15);
+    bar3d(2, 25, 638, 46, 0, 0);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    outtextxy(6, 30, text);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    return current_screen(true);
+}
+
+// The face colour of a tile of cell style s (a pawn colour), which is also
+// the face of a raised panel or button of scheme s (0..6).
+inline int face_colour(int s)
+{
+    constexpr int faces[15] = {7, 11, 9, 12, 10, 13, 14, 8, 3, 1, 4, 2, 5, 6, 6};
+    return s >= 0 && s <= 14 ? faces[s] : 7;
+}
+
+// A board as a picture: rows separated by spaces, '.' empty, '1', '2'.
+// Sets board_size to the number of rows; every other cell stays 0.
+inline void load_board(const std::string& picture)
+{
+    game_state.board = {};
+    std::istringstream in(picture);
+    std::string row;
+    int r = 0;
+    while (in >> row) {
+        for (int c = 0; c < static_cast<int>(row.size()); ++c)
+            game_state.board[r][c] = static_cast<std::int16_t>(row[c] == '.' ? 0 : row[c] - '0');
+        ++r;
+    }
+    game_settings.board_size = static_cast<std::int16_t>(r);
 }
 
 // ---------------------------------------------------------------- tunes

@@ -20,35 +20,6 @@ using namespace game_test;
 
 namespace {
 
-bool same_area(const indexed_image& a, const indexed_image& b, int x0, int y0, int x1, int y1)
-{
-    if (a.empty() || b.empty()) return false;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (a.at(x, y) != b.at(x, y)) return false;
-    return true;
-}
-
-// The message bar while it waits: red, outlined white, white small-font text.
-indexed_image red_bar(const char* text)
-{
-    headless::reset();
-    setfillstyle(SOLID_FILL, 4);
-    setcolor(15);
-    bar3d(2, 25, 638, 46, 0, 0);
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    outtextxy(6, 30, text);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    return current_screen(true);
-}
-
-// The face of a panel or button of a scheme, raised.
-int panel_face(int scheme)
-{
-    constexpr int faces[7] = {7, 11, 9, 12, 10, 13, 14};
-    return scheme >= 0 && scheme <= 6 ? faces[scheme] : 7;
-}
-
 // The tones since index `from`.
 std::vector<headless::tone> tones_from(std::size_t from)
 {
@@ -484,7 +455,7 @@ TEST_F(GameFlow, HelpAndRightClicksLeaveTheMoveToTheSameSide)
     EXPECT_EQ(game_state.side_to_move, side);
     const indexed_image s = read_png(path("after.png"));
     ASSERT_FALSE(s.empty());
-    EXPECT_EQ(s.at(side == 1 ? 11 : 514, 150), panel_face(game_settings.panel_scheme[side]));
+    EXPECT_EQ(s.at(side == 1 ? 11 : 514, 150), face_colour(game_settings.panel_scheme[side]));
 }
 
 // The help window showing record k of the game directory's AIDE.TXT, as
@@ -553,11 +524,11 @@ TEST_F(GameFlow, TimedGameShowsThePauseButtonAndPassesTheTurnWhenTimeRunsOut)
     EXPECT_TRUE(text_at(s, 76, 27, glyph_pixels("Pause du jeu"), 15));
     s = read_png(path("second.png"));
     ASSERT_FALSE(s.empty());
-    EXPECT_EQ(s.at(other == 1 ? 15 : 520, 400), panel_face(game_settings.panel_scheme[other]))
+    EXPECT_EQ(s.at(other == 1 ? 15 : 520, 400), face_colour(game_settings.panel_scheme[other]))
         << "the turn passed";
     s = read_png(path("first.png"));
     ASSERT_FALSE(s.empty());
-    EXPECT_EQ(s.at(first == 1 ? 15 : 520, 400), panel_face(game_settings.panel_scheme[first]));
+    EXPECT_EQ(s.at(first == 1 ? 15 : 520, 400), face_colour(game_settings.panel_scheme[first]));
     EXPECT_FALSE(text_at(s, first == 1 ? 60 : 563, 102, glyph_pixels("??"), 15)) << "the drawn block kept";
 }
 
