@@ -1,10 +1,10 @@
 #!/bin/sh
-# The sanitizer build: the game, the headless runner, the tools, every test
-# and the fuzz targets built with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer in build/sanitize, then the whole test suite
-# run there.  Any memory fault, leak or undefined behaviour fails the test
-# that met it.  scripts/test.sh runs this after the ordinary build;
-# scripts/fuzz.sh uses the fuzz targets built here.
+# The sanitizer build: the game, the headless runner, the tools and every
+# test built under AddressSanitizer and UndefinedBehaviorSanitizer in
+# build/sanitize, then the whole test suite run there.  Any memory fault,
+# leak or undefined behaviour fails the test that met it (the headless runs
+# too: their executable is the sanitized one).  scripts/test.sh runs this
+# after the ordinary build.
 #
 #   scripts/sanitize.sh            build and run every test
 #   scripts/sanitize.sh --build    build only
@@ -16,8 +16,7 @@ cd "$root"
 jobs=$(nproc 2>/dev/null || echo 2)
 build=build/sanitize
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DTERVALOR_SANITIZE=ON -DTERVALOR_FUZZ=ON -DTERVALOR_SDL=OFF -DTERVALOR_TESTS=ON \
+    -DTERVALOR_SANITIZE=ON -DTERVALOR_SDL=OFF -DTERVALOR_TESTS=ON \
     -DTERVALOR_BENCH=OFF -DTERVALOR_DEV_UNRESOLVED=OFF >/dev/null
 cmake --build "$build" -j"$jobs"
 [ "${1:-}" = "--build" ] && exit 0

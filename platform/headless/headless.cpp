@@ -23,6 +23,7 @@ constexpr std::int64_t fixed_free_memory = 589824;
 // Polls in a row without any time passing, while a wait is pending, after
 // which the wait's time is let pass.
 constexpr int idle_poll_limit = 5000;
+constexpr int key_only_poll_limit = 50;
 
 struct state {
     // clock
@@ -132,8 +133,8 @@ void deliver(platform::backend::poll_kind kind) {
                 }
                 // A key wait never sees the mouse; nor does a loop that only
                 // ever tests the keyboard (a flashing message): the click is
-                // dropped after as many polls as a busy wait may take.
-                if (kind == poll_kind::key_wait || ++s.key_polls > idle_poll_limit) {
+                // dropped after that many keyboard tests in a row.
+                if (kind == poll_kind::key_wait || ++s.key_polls > key_only_poll_limit) {
                     s.pending = nullptr;
                     continue;
                 }
