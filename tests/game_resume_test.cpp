@@ -88,6 +88,40 @@ TEST_F(GameResume, TheSaveListDuringAGameLeavesTheWholeGameScreenBehind)
     EXPECT_EQ(s.at(172, 37), 9) << "Pause du jeu";
 }
 
+TEST_F(GameResume, AFinishedGameResumedShowsItsEndThenTheListAgain)
+{
+    // A save of a game against the computer whose board is full, the
+    // computer ahead by 13 cells to 12.
+    options = {.size = 5, .level = 9, .opponent = 0};
+    prepare(options);
+    for (int i = 0; i < 25; ++i) game_state.board[i / 5][i % 5] = static_cast<std::int16_t>(i < 13 ? 1 : 2);
+    game_state.side_to_move = 2;
+    game_state.side[1] = {13, {0, 0, 0, 0, 0}, 1, 0};
+    game_state.side[2] = {12, {0, 0, 0, 0, 0}, 2, 0};
+    compute_board_geometry();
+    ASSERT_TRUE(run("type Partie finie\nkey Enter\n", [] {
+        ASSERT_EQ(create_save_file(), 1);
+        ASSERT_EQ(write_save(), 1);
+    }));
+
+    // Picked from the list, it ends at once: the computer's win, then the
+    // list is offered again, and Escape there goes back to the menu.
+    ASSERT_TRUE(resume("key Enter\nshot end.png raw\nkey Space\nshot list.png raw\nkey Escape\n"));
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(headless::script_done());
+    EXPECT_EQ(game_state.game_running, 0);
+    EXPECT_EQ(save_name[0], 0) << "the list was left";
+    const indexed_image end = read_png(path("end.png"));
+    ASSERT_FALSE(end.empty());
+    EXPECT_TRUE(same_area(end, red_bar("Le micro a gagné. Vous ferez mieux la prochaine fois.     "
+                                       "Appuyez une touche ou cliquez SVP."_cp),
+                          2, 25, 638, 46));
+    EXPECT_EQ(end.at(15, 335), face_colour(options.scheme1)) << "the computer's result panel";
+    const indexed_image list = read_png(path("list.png"));
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.at(90, 70), face_colour(4)) << "the list's title panel";
+}
+
 TEST_F(GameResume, WithoutALimitTheSavedGameStartsAtOnceWithTheSideThatWasToMove)
 {
     save_one_move(0);
