@@ -133,9 +133,11 @@ int replace_data_file(const char* name, const void* bytes, std::int32_t length) 
 }
 
 // ---------------------------------------------------------------- second handle
-int open_config_file() {
+namespace {
+
+int open_config_in(int mode) {
     close_config_file();
-    config_file = open_plain("CONFIGUR.MAT", file_mode::update);
+    config_file = open_plain("CONFIGUR.MAT", mode);
     if (config_file == 0) {
         alert_bar("Impossible d'ouvrir le fichier CONFIGUR.MAT"_cp);
         return 0;
@@ -143,15 +145,11 @@ int open_config_file() {
     return 1;
 }
 
-int open_config_file_for_reading() {
-    close_config_file();
-    config_file = open_plain("CONFIGUR.MAT", file_mode::read_only);
-    if (config_file == 0) {
-        alert_bar("Impossible d'ouvrir le fichier CONFIGUR.MAT"_cp);
-        return 0;
-    }
-    return 1;
-}
+} // namespace
+
+int open_config_file() { return open_config_in(file_mode::update); }
+
+int open_config_file_for_reading() { return open_config_in(file_mode::read_only); }
 
 int open_work_file(int mode) {
     close_config_file();

@@ -132,6 +132,24 @@ directory_record* read_directory_table(std::int32_t* count) {
     return table;
 }
 
+// The open data file whole, into a new buffer of room bytes, or of the
+// file's length when that is more, zero beyond the file; the file is then
+// closed and *length holds its length.  Empty when the memory cannot be had
+// or the file cannot be read whole.
+std::unique_ptr<unsigned char[]> read_whole_data_file(std::int32_t room, std::int32_t* length) {
+    *length = data_file_size;
+    const std::int32_t size = std::max({*length, room, std::int32_t{1}});
+    std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[size]());
+    long got = 0;
+    if (bytes && *length > 0) {
+        data_file_pos = 0;
+        got = read_data_bytes(bytes.get(), *length);
+    }
+    close_data_file();
+    if (got != *length) bytes.reset();
+    return bytes;
+}
+
 // The new save file, 1000 bytes: its name and a zero byte, today as
 // DD/MM/YYYY, then spaces.  1 when it exists whole; 0 otherwise.
 int write_new_save_file() {
@@ -142,21 +160,13 @@ int write_new_save_file() {
     date_dmy();
     std::memcpy(bytes + 13, line_buffer, 10);
 
-    // Created empty, then written through an append handle.
-    if (open_data_file(save_name, file_mode::create) != 1) {
-        save_failed = true;
-        return 0;
-    }
-    if (open_data_file(save_name, file_mode::append) != 1) {
-        save_failed = true;
-        return 0;
-    }
-    const bool whole = platform::file_write(data_file, bytes, sizeof bytes) == save_file::length &&
-                       platform::file_sync(data_file);
-    close_data_file();
-    if (!whole) {
-        platform::file_remove(save_name); // no save file cut short is left behind
-        message_bar(save_not_written);
+    // Through a work copy renamed over the name: the save file appears
+    // whole or not at all, even when the program is stopped half-way (an
+    // empty or cut file would keep its number taken and could not be
+    // resumed).
+    const int written = replace_data_file(save_name, bytes, save_file::length);
+    if (written != 1) {
+        if (written == 0) message_bar(save_not_written); // -1: the create message was shown
         save_failed = true;
         return 0;
     }
@@ -259,15 +269,9 @@ int new_save_entry() {
     // end of the directory.
     if (open_data_file(directory_name, file_mode::append) != 1) return 0;
     if (open_data_file(directory_name, file_mode::update) != 1) return 0;
-    const std::int32_t old_size = data_file_size;
-    std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[old_size + save_file::record_length]);
-    long got = 0;
-    if (bytes) {
-        data_file_pos = 0;
-        got = old_size > 0 ? read_data_bytes(bytes.get(), old_size) : 0;
-    }
-    close_data_file();
-    if (!bytes || got != old_size) {
+    std::int32_t old_size = 0;
+    const auto bytes = read_whole_data_file(data_file_size + save_file::record_length, &old_size);
+    if (!bytes) {
         message_bar(save_not_written);
         save_failed = true;
         return 0;
@@ -303,21 +307,14 @@ int write_save() {
 
     // The file as it stands, its head and its tail kept; the fields written
     // over it as a write at each field's offset would.
-    const std::int32_t old_size = data_file_size;
-    const std::int32_t size = std::max(old_size, static_cast<std::int32_t>(save_file::fields_end));
-    std::unique_ptr<char[]> bytes(new (std::nothrow) char[size]);
-    long got = 0;
-    if (bytes) {
-        std::memset(bytes.get(), 0, size);
-        data_file_pos = 0;
-        got = old_size > 0 ? read_data_bytes(bytes.get(), old_size) : 0;
-    }
-    close_data_file();
-    if (!bytes || got != old_size) {
+    std::int32_t old_size = 0;
+    const auto bytes = read_whole_data_file(save_file::fields_end, &old_size);
+    if (!bytes) {
         message_bar(save_not_written);
         return 0;
     }
-    char* out = bytes.get();
+    const std::int32_t size = std::max(old_size, static_cast<std::int32_t>(save_file::fields_end));
+    unsigned char* out = bytes.get();
     for_each_save_field(game_settings, game_state, [out](int offset, int width, std::int16_t value) {
         std::memcpy(out + offset, format_field(value, width), width);
     });

@@ -4,8 +4,6 @@
 // themselves to the configuration menu.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -14,7 +12,6 @@
 #include "support/support.h"
 
 using namespace config_test;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -25,18 +22,7 @@ std::string field(int value) { return value < 10 ? " " + std::to_string(value) :
 
 run_result run(const std::string& name, const std::string& script, int cursor)
 {
-    run_result out;
-    out.dir = make_game_dir(name);
-    write_bytes(in_dir(out.dir, "CONFIGUR.MAT"), config_with(cursor_at, field(cursor)));
-    fs::last_write_time(in_dir(out.dir, "CONFIGUR.MAT"), fs::file_time_type::clock::now() - std::chrono::hours(48));
-    out.r = run_headless(out.dir, script);
-    return out;
-}
-
-bool config_written(const run_result& r)
-{
-    const auto age = fs::file_time_type::clock::now() - fs::last_write_time(in_dir(r.dir, "CONFIGUR.MAT"));
-    return age < std::chrono::hours(1);
+    return run_with_config(name, script, cursor_at, field(cursor));
 }
 
 std::string saved_cursor(const run_result& r) { return r.config().substr(cursor_at, 2); }

@@ -27,19 +27,7 @@ constexpr int model_at = 20;
 
 run_result run(const std::string& name, const std::string& script, char model = '1')
 {
-    run_result out;
-    out.dir = make_game_dir(name);
-    write_bytes(in_dir(out.dir, "CONFIGUR.MAT"), config_with(model_at, std::string(1, model)));
-    // An old date on the file shows whether it was written during the run.
-    fs::last_write_time(in_dir(out.dir, "CONFIGUR.MAT"), fs::file_time_type::clock::now() - std::chrono::hours(48));
-    out.r = run_headless(out.dir, script);
-    return out;
-}
-
-bool config_written(const run_result& r)
-{
-    const auto age = fs::file_time_type::clock::now() - fs::last_write_time(in_dir(r.dir, "CONFIGUR.MAT"));
-    return age < std::chrono::hours(1);
+    return run_with_config(name, script, model_at, std::string(1, model));
 }
 
 // The list's rows from the top: the models 1..6, then 0.

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "platform/graphics.h"
@@ -147,6 +149,29 @@ inline std::string config_with(int offset, const std::string& bytes)
     std::string cfg = read_bytes(std::string(TERVALOR_SOURCE_DIR) + "/data/CONFIGUR.MAT");
     cfg.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
     return cfg;
+}
+
+// A run in a fresh game directory whose CONFIGUR.MAT is config_with (offset,
+// bytes), dated two days back so that config_written tells whether the run
+// wrote it.
+inline run_result run_with_config(const std::string& name, const std::string& script, int offset,
+                                  const std::string& bytes)
+{
+    namespace fs = std::filesystem;
+    run_result out;
+    out.dir = make_game_dir(name);
+    write_bytes(in_dir(out.dir, "CONFIGUR.MAT"), config_with(offset, bytes));
+    fs::last_write_time(in_dir(out.dir, "CONFIGUR.MAT"), fs::file_time_type::clock::now() - std::chrono::hours(48));
+    out.r = run_headless(out.dir, script);
+    return out;
+}
+
+// Whether the run wrote CONFIGUR.MAT.
+inline bool config_written(const run_result& r)
+{
+    namespace fs = std::filesystem;
+    const auto age = fs::file_time_type::clock::now() - fs::last_write_time(in_dir(r.dir, "CONFIGUR.MAT"));
+    return age < std::chrono::hours(1);
 }
 
 } // namespace config_test

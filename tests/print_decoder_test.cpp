@@ -2,7 +2,6 @@
 // printer lays its dots, and what is refused.
 #include <gtest/gtest.h>
 
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "decode.h"
+#include "print_support.h"
 #include "support/support.h"
 
 namespace {
@@ -351,36 +351,16 @@ TEST(PrintDecoder, DamagedFilesAreReadOrRefusedNeverMisread) {
 
 // ---------------------------------------------------------------- the tool
 #ifdef TERVALOR_PRN
-struct gray_image {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> pixels;
-};
-
-gray_image read_gray_png(const std::string& path) {
-    gray_image out;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-    image.format = PNG_FORMAT_GRAY;
-    out.w = static_cast<int>(image.width);
-    out.h = static_cast<int>(image.height);
-    out.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) out = {};
-    return out;
-}
-
-int run_tool(const std::string& dir, const std::string& args) {
-    const std::string command = "cd '" + dir + "' && '" TERVALOR_PRN "' " + args + " > out.txt 2> err.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using print_test::gray_image;
+using print_test::read_gray_png;
+using print_test::run_tool;
 
 TEST(PrintTool, WritesPngPagesAndAPdf) {
     const std::string dir = make_game_dir("tool");
     const bytes data = bytes{ESC, 'A', 8, ESC, 'K', 2, 0, 0x80, 0x01, 0x0D, 0x0A, 0x0C} +
                        bytes{ESC, 'K', 1, 0, 0xFF, 0x0D, 0x0A, 0x0A, 0x0A};
     ASSERT_TRUE(write_bytes(dir + "/IMPRIM.PRN", std::string(data.begin(), data.end())));
-    ASSERT_EQ(run_tool(dir, "--pdf all.pdf IMPRIM.PRN"), 0) << read_bytes(dir + "/err.txt");
+    ASSERT_EQ(run_tool(dir, "--pdf all.pdf IMPRIM.PRN"), 0) << read_bytes(dir + "/prn.err");
     const gray_image first = read_gray_png(dir + "/IMPRIM-1.png");
     ASSERT_EQ(first.w, 900);
     ASSERT_EQ(first.h, 792);
@@ -398,7 +378,7 @@ TEST(PrintTool, WritesPngPagesAndAPdf) {
     // Two pages of 15 x 11 inches.
     EXPECT_NE(pdf.find("/Count 2"), std::string::npos);
     EXPECT_NE(pdf.find("/MediaBox [ 0 0 1080 792 ]"), std::string::npos);
-    const std::string out = read_bytes(dir + "/out.txt");
+    const std::string out = read_bytes(dir + "/prn.out");
     EXPECT_NE(out.find("2 pages"), std::string::npos);
 }
 
@@ -407,7 +387,7 @@ TEST(PrintTool, RefusesAndWritesNothing) {
     const bytes data = bytes{ESC, 'A', 8, ESC, 'K', 1, 0, 0x80, 0x0C, ESC, 'E'};
     ASSERT_TRUE(write_bytes(dir + "/IMPRIM.PRN", std::string(data.begin(), data.end())));
     EXPECT_EQ(run_tool(dir, "--pdf all.pdf IMPRIM.PRN"), 1);
-    const std::string err = read_bytes(dir + "/err.txt");
+    const std::string err = read_bytes(dir + "/prn.err");
     EXPECT_NE(err.find("offset 9"), std::string::npos) << err;
     EXPECT_FALSE(file_exists(dir + "/IMPRIM-1.png"));
     EXPECT_FALSE(file_exists(dir + "/all.pdf"));
@@ -417,8 +397,8 @@ TEST(PrintTool, AFileOfUnknownStartNeedsThePrinterNamed) {
     const std::string dir = make_game_dir("tool");
     ASSERT_TRUE(write_bytes(dir + "/dump.prn", "\x1b*b1W\x80\x1b*rB\x0c"));
     EXPECT_EQ(run_tool(dir, "dump.prn"), 1);
-    EXPECT_NE(read_bytes(dir + "/err.txt").find("--printer"), std::string::npos);
-    EXPECT_EQ(run_tool(dir, "--printer pcl --out page dump.prn"), 0) << read_bytes(dir + "/err.txt");
+    EXPECT_NE(read_bytes(dir + "/prn.err").find("--printer"), std::string::npos);
+    EXPECT_EQ(run_tool(dir, "--printer pcl --out page dump.prn"), 0) << read_bytes(dir + "/prn.err");
     EXPECT_TRUE(file_exists(dir + "/page-1.png"));
 }
 

@@ -17,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "print/dump.h"
+#include "print_support.h"
 #include "storage/config_file.h"
 #include "support/support.h"
 #include "ui/dialogs.h"
@@ -44,18 +45,8 @@ void random_screen(unsigned seed) {
     for (int i = 0; i < 640 * 480; ++i) screen()[i] = static_cast<std::uint8_t>(random() % 16);
 }
 
-class PrintDump : public ::testing::Test {
+class PrintDump : public print_test::print_fixture {
 protected:
-    void SetUp() override {
-        old_dir_ = std::filesystem::current_path();
-        dir_ = make_game_dir("print");
-        std::filesystem::current_path(dir_);
-        old_model_ = printer_model;
-    }
-    void TearDown() override {
-        printer_model = old_model_;
-        std::filesystem::current_path(old_dir_);
-    }
 
     // Paints the screen, then runs print_screen for 'model' under the
     // scripted answers.  True when print_screen returned by itself.
@@ -76,14 +67,7 @@ protected:
         printer_model = static_cast<std::int16_t>(model);
         const bool returned = run_script(page_answer + "\n", [&] {
             paint();
-            switch (model) {
-            case 1: dump_epson_fx(); break;
-            case 2:
-            case 3: dump_pcl(); break;
-            case 4: dump_canon(); break;
-            case 5: dump_epson_lq(); break;
-            case 6: dump_ibm_x24(); break;
-            }
+            print_test::run_dump(model);
         });
         EXPECT_TRUE(returned) << "the dump asks one question, the page question";
     }
@@ -110,9 +94,6 @@ protected:
         return bytes(s.begin(), s.end());
     }
 
-    std::string dir_;
-    std::filesystem::path old_dir_;
-    std::int16_t old_model_ = 0;
 };
 
 // The commands of each model around its image.

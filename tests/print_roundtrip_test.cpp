@@ -3,8 +3,6 @@
 // screen under the model's ink rule, dot for dot, where each printer lays it.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "print/dump.h"
+#include "print_support.h"
 #include "storage/config_file.h"
 #include "support/support.h"
 
@@ -98,30 +97,9 @@ expected_page expected(int model, const std::uint8_t* screen) {
     return ::testing::AssertionFailure() << differ << " dots differ, the first at (" << fx << ", " << fy << ")";
 }
 
-// A 1-bit PNG page of tervalor-prn, as 0 (ink) and 255 (paper).
-struct gray_image {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> pixels;
-};
-
-gray_image read_gray_png(const std::string& path) {
-    gray_image out;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-    image.format = PNG_FORMAT_GRAY;
-    out.w = static_cast<int>(image.width);
-    out.h = static_cast<int>(image.height);
-    out.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) out = {};
-    return out;
-}
-
-int run_tool(const std::string& dir, const std::string& args) {
-    const std::string command = "cd '" + dir + "' && '" TERVALOR_PRN "' " + args + " > prn.out 2> prn.err";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using print_test::gray_image;
+using print_test::read_gray_png;
+using print_test::run_tool;
 
 // The printer file read back by tervalor-prn: one PNG page, compared.
 ::testing::AssertionResult tool_gives(const std::string& dir, int model, const expected_page& want) {
@@ -165,22 +143,7 @@ void draw_test_screen(int which) {
     outtextxy(20, 472, "Derniere ligne 472..479");
 }
 
-class PrintRoundTrip : public ::testing::Test {
-protected:
-    void SetUp() override {
-        old_dir_ = std::filesystem::current_path();
-        dir_ = make_game_dir("roundtrip");
-        std::filesystem::current_path(dir_);
-        old_model_ = printer_model;
-    }
-    void TearDown() override {
-        printer_model = old_model_;
-        std::filesystem::current_path(old_dir_);
-    }
-    std::string dir_;
-    std::filesystem::path old_dir_;
-    std::int16_t old_model_ = 0;
-};
+class PrintRoundTrip : public print_test::print_fixture {};
 
 TEST_F(PrintRoundTrip, DrawnScreensComeBackDotForDot) {
     for (int which : {0, 1})
@@ -193,14 +156,7 @@ TEST_F(PrintRoundTrip, DrawnScreensComeBackDotForDot) {
             ASSERT_TRUE(run_script("key Enter\n", [&] {
                 draw_test_screen(which);
                 screen.assign(platform::framebuffer(), platform::framebuffer() + 640 * 480);
-                switch (model) {
-                case 1: dump_epson_fx(); break;
-                case 2:
-                case 3: dump_pcl(); break;
-                case 4: dump_canon(); break;
-                case 5: dump_epson_lq(); break;
-                case 6: dump_ibm_x24(); break;
-                }
+                print_test::run_dump(model);
             }));
             const std::string file = read_bytes("IMPRIM.PRN");
             const bytes data(file.begin(), file.end());

@@ -3,20 +3,18 @@
 // happens when the file is missing, read-only or full of out-of-range values.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "storage_support.h"
 #include "support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using storage_test::make_read_only;
+using storage_test::make_writable;
 
 std::string delivered_configuration() {
     return read_bytes(std::string(TERVALOR_SOURCE_DIR) + "/data/CONFIGUR.MAT");
@@ -26,34 +24,6 @@ std::string delivered_configuration() {
 std::string with_field(std::string cfg, int offset, const std::string& text) {
     cfg.replace(static_cast<std::size_t>(offset), text.size(), text);
     return cfg;
-}
-
-// Makes a file impossible to open for writing: its permissions, and when
-// the tests run with rights over those (as root), the immutable flag.
-bool make_read_only(const std::string& p) {
-    fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (!std::ofstream(p, std::ios::app)) return true;
-    int fd = ::open(p.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags |= FS_IMMUTABLE_FL;
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok && !std::ofstream(p, std::ios::app);
-}
-
-void make_writable(const std::string& p) {
-    int fd = ::open(p.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        int flags = 0;
-        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        ::close(fd);
-    }
-    fs::permissions(p, fs::perms::owner_all);
 }
 
 bool has_tone(const std::string& tones, int hz, int duration_ms) {

@@ -2,16 +2,9 @@
 // in-process on the headless backend in a scratch directory.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "game/state.h"
@@ -23,48 +16,15 @@
 #include "storage/saves.h"
 #include "ui/dialogs.h"
 #include "ui/mouse.h"
+#include "storage_support.h"
+#include "support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string bytes_of(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Makes a file impossible to open for writing: its permissions, and when
-// the tests run with rights over those (as root), the immutable flag.
-bool make_read_only(const fs::path& p) {
-    fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (!std::ofstream(p, std::ios::app)) return true;
-    int fd = ::open(p.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags |= FS_IMMUTABLE_FL;
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok && !std::ofstream(p, std::ios::app);
-}
-
-void make_writable(const fs::path& p) {
-    int fd = ::open(p.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        int flags = 0;
-        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        ::close(fd);
-    }
-    fs::permissions(p, fs::perms::owner_all);
-}
+using storage_test::make_read_only;
+using storage_test::make_writable;
 
 // A configuration of 190 bytes: a readable filler everywhere, the settings
 // at their offsets.
@@ -119,7 +79,7 @@ protected:
         } catch (const headless::script_ended&) {
             ADD_FAILURE() << "more input asked for than one key";
         }
-        std::string shot = fs::exists(name) ? bytes_of(name) : std::string();
+        std::string shot = fs::exists(name) ? read_bytes(name) : std::string();
         fs::remove(name);
         return shot;
     }
@@ -165,28 +125,28 @@ TEST_F(StorageFiles, EachModeHasItsMessage) {
 }
 
 TEST_F(StorageFiles, UpdateOpenLeavesThePositionAtTheEnd) {
-    write_file("SCORES.FIC", "0123456789");
+    write_bytes("SCORES.FIC", "0123456789");
     ASSERT_EQ(open_data_file("SCORES.FIC", file_mode::update), 1);
     EXPECT_EQ(data_file_size, 10);
     EXPECT_EQ(data_file_pos, 0);
     platform::file_write(data_file, "XY", 2); // no seek first
     close_data_file();
     EXPECT_EQ(data_file, 0);
-    EXPECT_EQ(bytes_of("SCORES.FIC"), "0123456789XY");
+    EXPECT_EQ(read_bytes("SCORES.FIC"), "0123456789XY");
 }
 
 TEST_F(StorageFiles, AppendWritesAtTheEndWhateverWasSought) {
-    write_file("LISTFICH.FIC", "abc");
+    write_bytes("LISTFICH.FIC", "abc");
     ASSERT_EQ(open_data_file("LISTFICH.FIC", file_mode::append), 1);
     EXPECT_EQ(data_file_size, 3);
     data_file_pos = 0;
     write_data_bytes("XY", 2);
     close_data_file();
-    EXPECT_EQ(bytes_of("LISTFICH.FIC"), "abcXY");
+    EXPECT_EQ(read_bytes("LISTFICH.FIC"), "abcXY");
 }
 
 TEST_F(StorageFiles, CreateEmptiesAndOpeningAnotherClosesTheFirst) {
-    write_file("SAUVEG01.SAV", "old content");
+    write_bytes("SAUVEG01.SAV", "old content");
     ASSERT_EQ(open_data_file("SAUVEG01.SAV", file_mode::create), 1);
     EXPECT_EQ(data_file_size, 0);
     platform::file_handle first = data_file;
@@ -197,11 +157,11 @@ TEST_F(StorageFiles, CreateEmptiesAndOpeningAnotherClosesTheFirst) {
     write_data_bytes("new", 3);
     close_data_file();
     close_data_file(); // nothing open: nothing done
-    EXPECT_EQ(bytes_of("SAUVEG01.SAV"), "new");
+    EXPECT_EQ(read_bytes("SAUVEG01.SAV"), "new");
 }
 
 TEST_F(StorageFiles, FieldHelpersMoveThePosition) {
-    write_file("SCORES.FIC", "  150Bob  ");
+    write_bytes("SCORES.FIC", "  150Bob  ");
     ASSERT_EQ(open_data_file("SCORES.FIC", file_mode::update), 1);
     EXPECT_EQ(read_data_number(5), 150);
     EXPECT_EQ(data_file_pos, 5);
@@ -215,7 +175,7 @@ TEST_F(StorageFiles, FieldHelpersMoveThePosition) {
     data_file_pos = 0;
     write_data_number(7, 5);
     close_data_file();
-    EXPECT_EQ(bytes_of("SCORES.FIC"), "    7Bob  ");
+    EXPECT_EQ(read_bytes("SCORES.FIC"), "    7Bob  ");
 }
 
 TEST_F(StorageFiles, NamesOutsideTheCurrentDirectoryAreRefused) {
@@ -231,7 +191,7 @@ TEST_F(StorageFiles, NamesOutsideTheCurrentDirectoryAreRefused) {
 }
 
 TEST_F(StorageFiles, WorkFileIsLeftEmpty) {
-    write_file("TRAVAIL.FIC", "leftovers");
+    write_bytes("TRAVAIL.FIC", "leftovers");
     empty_work_file();
     EXPECT_TRUE(fs::exists("TRAVAIL.FIC"));
     EXPECT_EQ(fs::file_size("TRAVAIL.FIC"), 0u);
@@ -259,7 +219,7 @@ TEST_F(StorageFiles, WorkFileMessages) {
 // ---------------------------------------------------------------- CONFIGUR.MAT
 
 TEST_F(StorageFiles, SettingsAreReadAtTheirOffsets) {
-    write_file("CONFIGUR.MAT", sample_configuration());
+    write_bytes("CONFIGUR.MAT", sample_configuration());
     EXPECT_EQ(load_printer_model(), 1);
     load_configuration();
     EXPECT_EQ(printer_model, 4);
@@ -288,7 +248,7 @@ TEST_F(StorageFiles, SoundByteOtherThanOneIsSilent) {
     for (char c : {'0', '2', ' ', 'x'}) {
         std::string cfg = sample_configuration();
         cfg[183] = c;
-        write_file("CONFIGUR.MAT", cfg);
+        write_bytes("CONFIGUR.MAT", cfg);
         sound_on = 1;
         load_configuration();
         EXPECT_NE(sound_on, 1) << c;
@@ -297,13 +257,13 @@ TEST_F(StorageFiles, SoundByteOtherThanOneIsSilent) {
 
 TEST_F(StorageFiles, SavingRewritesOnlyItsFields) {
     const std::string before = sample_configuration();
-    write_file("CONFIGUR.MAT", before);
+    write_bytes("CONFIGUR.MAT", before);
     load_configuration();
     game_settings.board_size = 15;
     sound_on = 0;        // never written
     printer_model = 2;   // written only by the printer choice
     save_configuration();
-    const std::string after = bytes_of("CONFIGUR.MAT");
+    const std::string after = read_bytes("CONFIGUR.MAT");
     ASSERT_EQ(after.size(), before.size());
     std::string expected = before;
     expected.replace(26, 2, "15");
@@ -315,14 +275,14 @@ TEST_F(StorageFiles, SavingRewritesOnlyItsFields) {
 }
 
 TEST_F(StorageFiles, SavingWritesEveryField) {
-    write_file("CONFIGUR.MAT", std::string(186, '#'));
+    write_bytes("CONFIGUR.MAT", std::string(186, '#'));
     auto& s = game_settings;
     s.lost_cells = 1; s.board_size = 20; s.overlap = 1; s.time_limit = 5; s.opaque_cursor = 0;
     s.level = 9; s.overflow = 1; s.pawn_colour = {0, 14, 0}; s.board_border_colour = 15;
     s.opponent = 0; s.board_fill_colour = 7; s.board_line_colour = 8; s.panel_scheme = {0, 1, 5};
     user_cursor = 3;
     save_configuration();
-    const std::string after = bytes_of("CONFIGUR.MAT");
+    const std::string after = read_bytes("CONFIGUR.MAT");
     EXPECT_EQ(after.substr(24, 30), " 120 1 5 0 9 114 015 0 7 8 1 5");
     EXPECT_EQ(after.substr(184, 2), " 3");
     EXPECT_EQ(after.substr(0, 24), std::string(24, '#'));
@@ -330,13 +290,13 @@ TEST_F(StorageFiles, SavingWritesEveryField) {
 }
 
 TEST_F(StorageFiles, PrinterModelAndExitSaveName) {
-    write_file("CONFIGUR.MAT", sample_configuration());
+    write_bytes("CONFIGUR.MAT", sample_configuration());
     ASSERT_EQ(open_config_file(), 1);
     save_printer_model(6);
     close_config_file();
     std::strcpy(save_name, "SAUVEG04.SAV");
     store_exit_save_name();
-    std::string after = bytes_of("CONFIGUR.MAT");
+    std::string after = read_bytes("CONFIGUR.MAT");
     EXPECT_EQ(after[20], '6');
     EXPECT_EQ(after.substr(150, 12), "SAUVEG04.SAV");
     EXPECT_EQ(after.substr(162), sample_configuration().substr(162));
@@ -353,7 +313,7 @@ TEST_F(StorageFiles, MissingConfigurationStopsTheStart) {
 
 TEST_F(StorageFiles, ReadOnlyConfigurationStillLoadsAndKeepsChangesInMemory) {
     const std::string before = sample_configuration();
-    write_file("CONFIGUR.MAT", before);
+    write_bytes("CONFIGUR.MAT", before);
     if (!make_read_only("CONFIGUR.MAT")) {
         make_writable("CONFIGUR.MAT");
         GTEST_SKIP() << "no way to make a file read-only here";
@@ -367,7 +327,7 @@ TEST_F(StorageFiles, ReadOnlyConfigurationStillLoadsAndKeepsChangesInMemory) {
     EXPECT_EQ(game_settings.level, 3);
     EXPECT_EQ(config_file, 0);
     make_writable("CONFIGUR.MAT");
-    EXPECT_EQ(bytes_of("CONFIGUR.MAT"), before);
+    EXPECT_EQ(read_bytes("CONFIGUR.MAT"), before);
 }
 
 TEST_F(StorageFiles, NinetyNineEverywhereIsKeptAsFound) {
@@ -376,7 +336,7 @@ TEST_F(StorageFiles, NinetyNineEverywhereIsKeptAsFound) {
     for (int off = 24; off <= 52; off += 2) cfg.replace(off, 2, "99");
     cfg[183] = '9';
     cfg.replace(184, 2, "99");
-    write_file("CONFIGUR.MAT", cfg);
+    write_bytes("CONFIGUR.MAT", cfg);
     EXPECT_EQ(load_printer_model(), 1);
     load_configuration();
     EXPECT_EQ(game_settings.board_size, 99);
@@ -393,7 +353,7 @@ TEST_F(StorageFiles, NinetyNineEverywhereIsKeptAsFound) {
 }
 
 TEST_F(StorageFiles, ShortConfigurationReadsMissingFieldsAsZero) {
-    write_file("CONFIGUR.MAT", sample_configuration().substr(0, 40));
+    write_bytes("CONFIGUR.MAT", sample_configuration().substr(0, 40));
     sound_on = 1;
     user_cursor = 5;
     load_configuration();
@@ -405,7 +365,7 @@ TEST_F(StorageFiles, ShortConfigurationReadsMissingFieldsAsZero) {
 
 TEST(DeliveredFiles, HoldWhatTheProgramExpects) {
     const fs::path data = fs::path(TERVALOR_SOURCE_DIR) / "data";
-    const std::string cfg = bytes_of(data / "CONFIGUR.MAT");
+    const std::string cfg = read_bytes(data / "CONFIGUR.MAT");
     ASSERT_GE(cfg.size(), 186u);
     int printer = read_field_number(cfg.data() + 20, 1);
     EXPECT_GE(printer, 1);
@@ -446,7 +406,7 @@ TEST(DeliveredFiles, HoldWhatTheProgramExpects) {
     empty_record += "\x0a\x0d";
     std::string twenty;
     for (int i = 0; i < 20; ++i) twenty += empty_record;
-    EXPECT_EQ(bytes_of(data / "SCORES.FIC"), twenty);
+    EXPECT_EQ(read_bytes(data / "SCORES.FIC"), twenty);
 }
 
 } // namespace

@@ -9,26 +9,26 @@
 #include <cctype>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <linux/fs.h>
 #include <string>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 #include "game/state.h"
 #include "platform/headless/headless.h"
 #include "storage/files.h"
 #include "storage/saves.h"
+#include "storage_support.h"
 #include "support/support.h"
 #include "ui/dialogs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using storage_test::make_read_only;
+using storage_test::make_writable;
 
 // ---------------------------------------------------------------- file images
 std::string padded(const std::string& text, std::size_t width) {
@@ -200,35 +200,6 @@ void expect_same_state(const game_state_record& a, const game_state_record& b) {
     EXPECT_EQ(a.best_col, b.best_col);
     EXPECT_EQ(a.best_shape, b.best_shape);
     EXPECT_EQ(a.best_source, b.best_source);
-}
-
-// ---------------------------------------------------------------- file rights
-// Makes a file impossible to open for writing, also for root (the immutable
-// flag); false when this file system cannot.
-bool make_read_only(const fs::path& p) {
-    fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (::access(p.c_str(), W_OK) != 0) return true;
-    int fd = ::open(p.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags |= FS_IMMUTABLE_FL;
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok && ::open(p.c_str(), O_WRONLY) < 0;
-}
-
-void make_writable(const fs::path& p) {
-    int fd = ::open(p.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        int flags = 0;
-        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        ::close(fd);
-    }
-    fs::permissions(p, fs::perms::owner_all);
 }
 
 // While it lives, no file of this process can grow past limit bytes: the

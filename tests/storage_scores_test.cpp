@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,21 +14,12 @@
 #include "platform/platform.h"
 #include "storage/files.h"
 #include "storage/scores.h"
+#include "support/support.h"
 #include "ui/dialogs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string bytes_of(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // One 30-byte record as the program writes it.
 std::string record(const std::string& points5, const std::string& name) {
@@ -103,76 +92,76 @@ protected:
 };
 
 TEST_F(Scores, PurgeWritesTwentyEmptyRecords) {
-    write_file("SCORES.FIC", full_table());
+    write_bytes("SCORES.FIC", full_table());
     purge_scores();
-    EXPECT_EQ(bytes_of("SCORES.FIC"), empty_table());
+    EXPECT_EQ(read_bytes("SCORES.FIC"), empty_table());
     EXPECT_EQ(data_file, 0);
 }
 
 TEST_F(Scores, AfterAPurgeOnePointEnters) {
-    write_file("SCORES.FIC", empty_table());
+    write_bytes("SCORES.FIC", empty_table());
     enter(1, "type Ann\nkey Enter\nkey Space\n");
-    EXPECT_EQ(bytes_of("SCORES.FIC"), record(1, "Ann") + empty_table().substr(30));
+    EXPECT_EQ(read_bytes("SCORES.FIC"), record(1, "Ann") + empty_table().substr(30));
 }
 
 TEST_F(Scores, ZeroPointsDoNotEnter) {
-    write_file("SCORES.FIC", empty_table());
+    write_bytes("SCORES.FIC", empty_table());
     enter(0, "key Space\n");
-    EXPECT_EQ(bytes_of("SCORES.FIC"), empty_table());
+    EXPECT_EQ(read_bytes("SCORES.FIC"), empty_table());
 }
 
 TEST_F(Scores, NegativePointsNeverEnter) {
-    write_file("SCORES.FIC", empty_table());
+    write_bytes("SCORES.FIC", empty_table());
     enter(-5, "key Space\n");
-    EXPECT_EQ(bytes_of("SCORES.FIC"), empty_table());
+    EXPECT_EQ(read_bytes("SCORES.FIC"), empty_table());
 }
 
 TEST_F(Scores, EqualToTheTwentiethDoesNotEnter) {
-    write_file("SCORES.FIC", full_table());
+    write_bytes("SCORES.FIC", full_table());
     enter(81, "key Space\n");
-    EXPECT_EQ(bytes_of("SCORES.FIC"), full_table());
+    EXPECT_EQ(read_bytes("SCORES.FIC"), full_table());
 }
 
 TEST_F(Scores, OneMorePushesTheTwentiethOut) {
-    write_file("SCORES.FIC", full_table());
+    write_bytes("SCORES.FIC", full_table());
     enter(82, "type Zoé\nkey Enter\nkey Space\n");
     std::string t = full_table();
     // 82 Zoé sits beside the former 82 (in either order); 81 is gone.
     std::string a = t.substr(0, 18 * 30) + record(82, "Zo\x82") + t.substr(18 * 30, 30);
     std::string b = t.substr(0, 19 * 30) + record(82, "Zo\x82");
-    std::string now = bytes_of("SCORES.FIC");
+    std::string now = read_bytes("SCORES.FIC");
     EXPECT_TRUE(now == a || now == b) << now;
     EXPECT_EQ(now.find("Joueur 20"), std::string::npos);
 }
 
 TEST_F(Scores, EscapeKeepsTheNameAsTyped) {
-    write_file("SCORES.FIC", empty_table());
+    write_bytes("SCORES.FIC", empty_table());
     enter(7, "type Bob\nkey Escape\nkey Space\n");
-    EXPECT_EQ(bytes_of("SCORES.FIC").substr(0, 30), record(7, "Bob"));
+    EXPECT_EQ(read_bytes("SCORES.FIC").substr(0, 30), record(7, "Bob"));
 }
 
 TEST_F(Scores, EmptyNameIsTwentyThreeSpaces) {
-    write_file("SCORES.FIC", empty_table());
+    write_bytes("SCORES.FIC", empty_table());
     enter(150, "key Enter\nkey Space\n");
-    std::string first = bytes_of("SCORES.FIC").substr(0, 30);
+    std::string first = read_bytes("SCORES.FIC").substr(0, 30);
     EXPECT_EQ(first, "  150" + std::string(23, ' ') + "\x0a\x0d");
 }
 
 TEST_F(Scores, AccentedNamesAreStoredAsCodePage437) {
-    write_file("SCORES.FIC", empty_table());
+    write_bytes("SCORES.FIC", empty_table());
     enter(12, "type Éloïse à Orléans\nkey Enter\nkey Space\n");
-    EXPECT_EQ(bytes_of("SCORES.FIC").substr(0, 30),
+    EXPECT_EQ(read_bytes("SCORES.FIC").substr(0, 30),
               record(12, std::string("Éloïse à Orléans"_cp)));
 }
 
 TEST_F(Scores, FiveDigitPointsFillTheField) {
-    write_file("SCORES.FIC", full_table());
+    write_bytes("SCORES.FIC", full_table());
     enter(12345, "type Max\nkey Enter\nkey Space\n");
-    EXPECT_EQ(bytes_of("SCORES.FIC").substr(0, 30), record("12345", "Max"));
+    EXPECT_EQ(read_bytes("SCORES.FIC").substr(0, 30), record("12345", "Max"));
 }
 
 TEST_F(Scores, TheEntryIsAnnouncedByABuzzThenABeep) {
-    write_file("SCORES.FIC", empty_table());
+    write_bytes("SCORES.FIC", empty_table());
     enter(3, "key Enter\nkey Space\n");
     const auto& t = headless::tones();
     ASSERT_GE(t.size(), 2u);
@@ -189,7 +178,7 @@ TEST_F(Scores, SortOrdersByThePointsFieldAndDropsAFragment) {
     };
     std::string file;
     for (const auto& r : records) file += r;
-    write_file("SCORES.FIC", file + "  7ab"); // a trailing fragment
+    write_bytes("SCORES.FIC", file + "  7ab"); // a trailing fragment
     sort_scores();
     std::vector<std::string> expected = records;
     std::stable_sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
@@ -197,14 +186,14 @@ TEST_F(Scores, SortOrdersByThePointsFieldAndDropsAFragment) {
     });
     std::string want;
     for (const auto& r : expected) want += r;
-    EXPECT_EQ(bytes_of("SCORES.FIC"), want);
+    EXPECT_EQ(read_bytes("SCORES.FIC"), want);
     EXPECT_EQ(want.substr(0, 30), record(10000, "max"));
     EXPECT_EQ(want.substr(7 * 30, 30), empty_record());
     EXPECT_FALSE(fs::exists("SCORES.TMP"));
 }
 
 TEST_F(Scores, SortOfAnEmptyFileChangesNothing) {
-    write_file("SCORES.FIC", "");
+    write_bytes("SCORES.FIC", "");
     sort_scores();
     EXPECT_TRUE(fs::exists("SCORES.FIC"));
     EXPECT_EQ(fs::file_size("SCORES.FIC"), 0u);
@@ -224,27 +213,27 @@ TEST_F(Scores, MissingFileShowsTheMessageAndCreatesNothing) {
 
 TEST_F(Scores, EmptyFileLeavesNothingToBeat) {
     // A table without a record: a positive result enters.
-    write_file("SCORES.FIC", "");
+    write_bytes("SCORES.FIC", "");
     enter(1, "type Un\nkey Enter\nkey Space\n");
-    EXPECT_EQ(bytes_of("SCORES.FIC"), record(1, "Un") + empty_table().substr(30));
+    EXPECT_EQ(read_bytes("SCORES.FIC"), record(1, "Un") + empty_table().substr(30));
 }
 
 TEST_F(Scores, ShortTableIsCompletedBeforeTheEntry) {
     // Five records and half of a sixth: completed to twenty, then sorted.
     std::string t = full_table().substr(0, 5 * 30 + 12);
-    write_file("SCORES.FIC", t);
+    write_bytes("SCORES.FIC", t);
     enter(200, "type Top\nkey Enter\nkey Space\n");
     std::string want = record(200, "Top") + full_table().substr(0, 5 * 30) +
                        full_table().substr(5 * 30, 12) + empty_record().substr(12);
     for (int i = 7; i < 20; ++i) want += empty_record();
-    EXPECT_EQ(bytes_of("SCORES.FIC"), want);
+    EXPECT_EQ(read_bytes("SCORES.FIC"), want);
 }
 
 TEST_F(Scores, ShowingAloneAsksForNothing) {
-    write_file("SCORES.FIC", full_table());
+    write_bytes("SCORES.FIC", full_table());
     ASSERT_TRUE(headless::load_script(""));
     show_top_twenty();
-    EXPECT_EQ(bytes_of("SCORES.FIC"), full_table());
+    EXPECT_EQ(read_bytes("SCORES.FIC"), full_table());
 }
 
 } // namespace
