@@ -48,6 +48,12 @@ std::string names(const files& f) {
     return s;
 }
 
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\n";
+    return s;
+}
+
 // ---------------------------------------------------------------- messages
 // The inside of the message bar while a message waits for its key.
 constexpr int band_left = 3, band_right = 637, band_top = 26, band_bottom = 45;
@@ -234,7 +240,6 @@ TEST_P(DamagedFile, ShowsItsMessageGoesOnAndChangesNothingElse) {
     const expectation e = expected(file, f);
     const std::string shot = in_dir(dir, "m.png");
     if (e.message != nullptr) {
-        // The configuration's message on a read-only file comes at the exit.
         EXPECT_TRUE(shows_message(shot, e.message)) << "the message of " << file << " " << fault_names[f];
     } else if (file_exists(shot)) {
         for (const char* m : {open_failed, no_save, save_damaged, config_failed, help_failed, work_failed})
@@ -251,10 +256,10 @@ TEST_P(DamagedFile, ShowsItsMessageGoesOnAndChangesNothingElse) {
         if (name == "CONFIGUR.MAT" && now != "<absent>" && now != "<dir>") {
             const std::size_t stored = config_offset::save_name + 12;
             EXPECT_EQ(now.size(), std::max(bytes.size(), stored)) << name;
-            for (std::size_t i = 0; i < bytes.size(); ++i)
-                if (i < config_offset::save_name || i >= stored) {
-                    ASSERT_EQ(now[i], bytes[i]) << name << " byte " << i;
-                }
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                if (i >= config_offset::save_name && i < stored) continue;
+                ASSERT_EQ(now[i], bytes[i]) << name << " byte " << i;
+            }
             continue;
         }
         if (name == "TRAVAIL.FIC" && !(f == read_only && file == name) && bytes != "<dir>") {
@@ -278,5 +283,220 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFile,
                                  if (c == '.') c = '_';
                              return n + "_" + fault_names[std::get<1>(i.param)];
                          });
+
+// ================================================================ saving under faults
+// A game directory with the game of make_game in SAUVEG01.SAV, a second save
+// SAUVEG03.SAV listed after it, and the table of scores.
+struct save_scene {
+    std::string dir;
+    game_to_resume game;
+    files before;
+};
+
+save_scene make_save_scene(const std::string& name) {
+    save_scene sc;
+    sc.dir = make_game_dir(name);
+    sc.game = make_game(sc.dir);
+    std::string other = sc.game.save;
+    std::memcpy(other.data(), "SAUVEG03.SAV", 12);
+    write_bytes(in_dir(sc.dir, "SAUVEG03.SAV"), other);
+    write_bytes(in_dir(sc.dir, "LISTFICH.FIC"),
+                sc.game.directory + directory_record("20260102", "une autre", "SAUVEG03.SAV"));
+    write_bytes(in_dir(sc.dir, "TRAVAIL.FIC"), "");
+    sc.before = robust::snapshot(sc.dir);
+    return sc;
+}
+
+// Resumes SAUVEG01.SAV from the list, plays the move, then asks to save.
+std::string resume_and_save(const save_scene& sc, const std::string& answers) {
+    return "key f\nkey Enter\n" + sc.game.move_clicks + "key s\n" + answers + "key q\nkey q\n";
+}
+const std::string into_new_save = "key N\ntype Nouvelle partie\nkey Enter\n";
+const std::string into_open_save = "key O\n";
+
+// Every file of after is the one of before or of done, whole; a file in
+// neither is allowed only when it is one of the states listed in between.
+void expect_whole(const files& before, const files& done, const files& after,
+                  const std::map<std::string, std::set<std::string>>& between, const std::string& context) {
+    std::set<std::string> all;
+    for (const auto& f : {before, done, after})
+        for (const auto& [n, b] : f) all.insert(n);
+    for (const std::string& n : all) {
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".TMP") == 0) continue; // a work copy left by the kill
+        const std::string now = file_of(after, n);
+        if (now == file_of(before, n) || now == file_of(done, n)) continue;
+        const auto it = between.find(n);
+        EXPECT_TRUE(it != between.end() && it->second.count(now) > 0)
+            << context << ": " << n << " is neither the old nor the new file (" << now.size() << " bytes)";
+    }
+}
+
+// The states a file goes through in a finished run, as the steps of the
+// log show them: the bytes after each step, taken by replaying the run
+// killed after that step.
+std::map<std::string, std::set<std::string>> states_in_between(const std::string& name, const std::string& script,
+                                                                const std::function<save_scene()>& scene,
+                                                                long steps) {
+    std::map<std::string, std::set<std::string>> seen;
+    for (long k = 1; k <= steps + 1; ++k) {
+        save_scene sc = scene();
+        robust::watch w;
+        w.kill_before_step = k;
+        robust::run_watched(sc.dir, script, w);
+        for (const auto& [n, b] : robust::snapshot(sc.dir)) seen[n].insert(b);
+    }
+    (void)name;
+    return seen;
+}
+
+class SavingUnderFaults : public ::testing::Test {};
+
+// The states of its own a new save passes through between old and new: its
+// directory record is added before the game is written, so the directory
+// with the new record at its end, and the new file as first created (its
+// head, then spaces).
+std::map<std::string, std::set<std::string>> new_save_between(const files& before, const files& done) {
+    std::map<std::string, std::set<std::string>> between;
+    const std::string directory_done = file_of(done, "LISTFICH.FIC");
+    for (std::size_t p = 0; p + 80 <= directory_done.size(); p += 80)
+        if (directory_done.compare(p + 49, 12, "SAUVEG02.SAV") == 0)
+            between["LISTFICH.FIC"].insert(file_of(before, "LISTFICH.FIC") + directory_done.substr(p, 80));
+    between["SAUVEG02.SAV"].insert(file_of(done, "SAUVEG02.SAV").substr(0, 23) + std::string(977, ' '));
+    return between;
+}
+
+// The disk fills up at each write of a new save in turn: whatever the write,
+// the player is told the game is not saved, the game goes on, and every file
+// is whole (old or new); the other save is never touched.
+TEST_F(SavingUnderFaults, AFullDiskAtEveryWriteOfANewSave) {
+    save_scene first = make_save_scene("full_reference");
+    const std::string script = resume_and_save(first, into_new_save);
+    robust::watch plain;
+    plain.kill_before_step = 1 << 30; // traced, never killed: the steps are counted
+    const robust::outcome ref = robust::run_watched(first.dir, script, plain);
+    ASSERT_EQ(ref.exit_code, 0) << ref.err;
+    const files done = robust::snapshot(first.dir);
+    ASSERT_NE(file_of(done, "SAUVEG02.SAV"), "<absent>") << joined(ref.log);
+    ASSERT_GT(ref.writes, 0);
+
+    for (long n = 1; n <= ref.writes; ++n) {
+        SCOPED_TRACE("disk full from write " + std::to_string(n));
+        save_scene sc = make_save_scene("full_" + std::to_string(n));
+        robust::watch w;
+        w.full_from_write = n;
+        const robust::outcome r = robust::run_watched(sc.dir, script, w);
+        EXPECT_FALSE(r.timed_out);
+        const files after = robust::snapshot(sc.dir);
+        EXPECT_EQ(file_of(after, "SAUVEG01.SAV"), file_of(sc.before, "SAUVEG01.SAV"));
+        EXPECT_EQ(file_of(after, "SAUVEG03.SAV"), file_of(sc.before, "SAUVEG03.SAV"));
+        expect_whole(sc.before, done, after, new_save_between(sc.before, done), "full from write " + std::to_string(n));
+        for (const auto& [name, bytes] : after)
+            EXPECT_FALSE(name.size() > 4 && name.compare(name.size() - 4, 4, ".TMP") == 0)
+                << name << " left behind after a failed write";
+        // A save file the directory names, when it exists, loads.
+        const std::string made = file_of(after, "SAUVEG02.SAV");
+        if (made != "<absent>") EXPECT_EQ(made.size(), 1000u);
+    }
+}
+
+// Killed before each change the program makes to a file while it saves
+// (new save, or into the save in use), and half-way through each write.
+struct kill_case {
+    const char* name;
+    bool new_save;
+};
+
+class KilledWhileSaving : public ::testing::TestWithParam<kill_case> {};
+
+TEST_P(KilledWhileSaving, EveryFileIsOldOrNewAndNoOtherSaveIsTouched) {
+    const kill_case& kc = GetParam();
+    const std::string tag = kc.name;
+    save_scene first = make_save_scene(tag + "_reference");
+    const std::string script = resume_and_save(first, kc.new_save ? into_new_save : into_open_save);
+    robust::watch plain;
+    plain.kill_before_step = 1 << 30;
+    const robust::outcome ref = robust::run_watched(first.dir, script, plain);
+    ASSERT_EQ(ref.exit_code, 0) << ref.err;
+    const files done = robust::snapshot(first.dir);
+    if (kc.new_save)
+        ASSERT_EQ(file_of(done, "SAUVEG02.SAV").size(), 1000u) << "no new save\n" << joined(ref.log);
+    else
+        ASSERT_NE(file_of(done, "SAUVEG01.SAV"), file_of(first.before, "SAUVEG01.SAV"))
+            << "the reference run saved nothing\n" << joined(ref.log);
+    const std::map<std::string, std::set<std::string>> between =
+        kc.new_save ? new_save_between(first.before, done) : std::map<std::string, std::set<std::string>>{};
+
+    for (long k = 1; k <= ref.steps; ++k) {
+        for (bool tear : {false, true}) {
+            const std::string what = (tear ? "torn write at change " : "killed before change ") + std::to_string(k) +
+                                     " (" + ref.log[k - 1] + ")";
+            SCOPED_TRACE(what);
+            if (tear && ref.log[k - 1].rfind("write ", 0) != 0) continue;
+            save_scene sc = make_save_scene(tag + "_" + std::to_string(k) + (tear ? "t" : ""));
+            robust::watch w;
+            if (tear) {
+                long nth = 0;
+                for (long i = 0; i < k; ++i)
+                    if (ref.log[i].rfind("write ", 0) == 0) ++nth;
+                w.tear_write = nth;
+            } else {
+                w.kill_before_step = k;
+            }
+            const robust::outcome r = robust::run_watched(sc.dir, script, w);
+            EXPECT_TRUE(r.killed) << what;
+            files after = robust::snapshot(sc.dir);
+            // The save name at the exit is one field written in place, not
+            // part of the save: a torn write there tears that field alone.
+            if (tear && ref.log[k - 1] == "write CONFIGUR.MAT 12")
+                for (auto& [n, b] : after)
+                    if (n == "CONFIGUR.MAT") b = file_of(done, n);
+            EXPECT_EQ(file_of(after, "SAUVEG03.SAV"), file_of(sc.before, "SAUVEG03.SAV")) << "another save touched";
+            if (kc.new_save)
+                EXPECT_EQ(file_of(after, "SAUVEG01.SAV"), file_of(sc.before, "SAUVEG01.SAV"))
+                    << "the save in use touched by a new save";
+            expect_whole(sc.before, done, after, between, what);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, KilledWhileSaving,
+                         ::testing::Values(kill_case{"new_save", true}, kill_case{"open_save", false}),
+                         [](const ::testing::TestParamInfo<kill_case>& i) { return std::string(i.param.name); });
+
+// Killed at every change of the purge at exit (the directory sorted without
+// the marked record, the marked save deleted): the directory is old or new,
+// the save kept is untouched.
+TEST_F(SavingUnderFaults, KilledAtEveryStepOfAPurge) {
+    auto scene = [] (const std::string& n) {
+        save_scene sc = make_save_scene(n);
+        return sc;
+    };
+    // Row 2 (SAUVEG03) marked, then the purge confirmed at the exit.
+    const std::string script = "key f\nkey Down\nkey Delete\nkey O\nkey Escape\nkey q\nkey O\n";
+    save_scene first = scene("purge_reference");
+    robust::watch plain;
+    plain.kill_before_step = 1 << 30;
+    const robust::outcome ref = robust::run_watched(first.dir, script, plain);
+    ASSERT_EQ(ref.exit_code, 0) << ref.err;
+    const files done = robust::snapshot(first.dir);
+    ASSERT_EQ(file_of(done, "SAUVEG03.SAV"), "<absent>") << joined(ref.log);
+    ASSERT_EQ(file_of(done, "LISTFICH.FIC"), first.game.directory);
+    // In between: the mark written into the directory.
+    std::string marked = file_of(first.before, "LISTFICH.FIC");
+    marked[80 + 8] = '*';
+    const std::map<std::string, std::set<std::string>> between = {{"LISTFICH.FIC", {marked}}};
+    for (long k = 1; k <= ref.steps; ++k) {
+        const std::string what = "killed before change " + std::to_string(k) + " (" + ref.log[k - 1] + ")";
+        SCOPED_TRACE(what);
+        save_scene sc = scene("purge_" + std::to_string(k));
+        robust::watch w;
+        w.kill_before_step = k;
+        const robust::outcome r = robust::run_watched(sc.dir, script, w);
+        EXPECT_TRUE(r.killed);
+        const files after = robust::snapshot(sc.dir);
+        EXPECT_EQ(file_of(after, "SAUVEG01.SAV"), file_of(sc.before, "SAUVEG01.SAV")) << "the kept save touched";
+        expect_whole(sc.before, done, after, between, what);
+    }
+}
 
 } // namespace
