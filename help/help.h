@@ -30,6 +30,29 @@ inline constexpr int help_line_shown = 46;       // bytes of a line that are dra
 inline constexpr int help_key_size = 27;
 inline constexpr int help_body_lines = 18;
 
+// The topics the screens ask for, each with the record where its search
+// starts: AIDE.TXT must hold every key at or after its record.  The save
+// list asks for its topic from record 5 and finds it at record 7.
+struct help_request {
+    int record;
+    const char* key; // 27 characters
+};
+inline constexpr help_request help_requests[] = {
+    {0, "GENERALITES SUR PROGRAMME  "},  {5, "PARCOURS LIBRE OU IMPOSE   "},
+    {6, "NOUVEAU JEU INITIALISER    "},  {7, "REPRENDRE JEU SAUVEGARDE   "},
+    {5, "REPRENDRE JEU SAUVEGARDE   "},  {8, "ADVERSAIRE MICRO OU AUTRE  "},
+    {9, "TAILLE NOMBRE DE CASES     "},  {10, "RECOUVREMENT DES CASES     "},
+    {11, "PERDUS OUI OU NON          "}, {12, "QUITTER LA PARTIE EN COURS "},
+    {13, "QUITTER LE JEU VERS DOS    "}, {14, "NIVEAU DE DIFFICULTE       "},
+    {15, "LANCER JEU PAUSE SUR JEU   "}, {16, "AFFICHE MEILLEUR SCORE     "},
+    {17, "CHOIX DES COULEURS PIONS   "}, {18, "TEMPORISATION ATTENTE      "},
+    {19, "DEBORDEMENT DU PLATEAU     "}, {20, "SAUVEGARDE JEU EN COURS    "},
+    {21, "CONFIGURATION ENVIRONNEMENT"}, {22, "IMPRIMANTE                 "},
+    {23, "CURSEUR DE LA SOURIS       "}, {24, "CURSEUR SOURIS OPAQUE      "},
+    {25, "RAM DISPONIBLE             "}, {26, "SON EN SERVICE OU NON      "},
+    {27, "PURGE DU TOP 20            "}, {28, "QUITTER CONFIGURATION      "},
+};
+
 // Shows the topic found by its 27-character key (compared on its first 27
 // characters) at or after record; returns when the player closes the window.
 // A key not found there or further on shows a note, then topic 0.

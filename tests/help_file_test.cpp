@@ -29,28 +29,6 @@ const std::string source_dir = TERVALOR_SOURCE_DIR;
 const std::string aide_path = source_dir + "/data/AIDE.TXT";
 const std::string aide_source = source_dir + "/data/AIDE.src.txt";
 
-struct topic {
-    int record;
-    const char* key;
-};
-
-// Every topic the program asks for, with the record where the search starts.
-const std::vector<topic> asked_topics = {
-    {0, "GENERALITES SUR PROGRAMME  "},  {5, "PARCOURS LIBRE OU IMPOSE   "},
-    {6, "NOUVEAU JEU INITIALISER    "},  {7, "REPRENDRE JEU SAUVEGARDE   "},
-    {5, "REPRENDRE JEU SAUVEGARDE   "},  {8, "ADVERSAIRE MICRO OU AUTRE  "},
-    {9, "TAILLE NOMBRE DE CASES     "},  {10, "RECOUVREMENT DES CASES     "},
-    {11, "PERDUS OUI OU NON          "}, {12, "QUITTER LA PARTIE EN COURS "},
-    {13, "QUITTER LE JEU VERS DOS    "}, {14, "NIVEAU DE DIFFICULTE       "},
-    {15, "LANCER JEU PAUSE SUR JEU   "}, {16, "AFFICHE MEILLEUR SCORE     "},
-    {17, "CHOIX DES COULEURS PIONS   "}, {18, "TEMPORISATION ATTENTE      "},
-    {19, "DEBORDEMENT DU PLATEAU     "}, {20, "SAUVEGARDE JEU EN COURS    "},
-    {21, "CONFIGURATION ENVIRONNEMENT"}, {22, "IMPRIMANTE                 "},
-    {23, "CURSEUR DE LA SOURIS       "}, {24, "CURSEUR SOURIS OPAQUE      "},
-    {25, "RAM DISPONIBLE             "}, {26, "SON EN SERVICE OU NON      "},
-    {27, "PURGE DU TOP 20            "}, {28, "QUITTER CONFIGURATION      "},
-};
-
 int record_count(const std::string& bytes) {
     return static_cast<int>((bytes.size() + 19) / 1029);
 }
@@ -98,14 +76,16 @@ TEST_F(HelpFile, EveryLineHas47CharactersAndEndsInCarriageReturnLineFeed) {
                 EXPECT_GE(static_cast<unsigned char>(line[static_cast<std::size_t>(i)]), 32)
                     << "record " << r << " line " << n << ": every byte read is drawn";
             // The 47th character is never drawn; the text keeps to the 46 others.
-            if (!last) EXPECT_EQ(line[46], ' ') << "record " << r << " line " << n;
+            if (!last) {
+                EXPECT_EQ(line[46], ' ') << "record " << r << " line " << n;
+            }
         }
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
 }
 
 TEST_F(HelpFile, EveryAskedTopicIsFoundAtOrAfterItsRecord) {
     const int records = record_count(bytes);
-    for (const topic& t : asked_topics) {
+    for (const help_request& t : help_requests) {
         int found = -1;
         for (int r = t.record; r < records && found < 0; ++r)
             if (line_at(bytes, r, 0, 27) == t.key) found = r;

@@ -11,6 +11,7 @@
 #include "help/help.h"
 #include "platform/headless/headless.h"
 #include "support/support.h"
+#include "ui_support.h"
 #include "ui/mouse.h"
 
 namespace fs = std::filesystem;
@@ -24,15 +25,9 @@ constexpr int record = 1029;
 indexed_image page_of(const std::string& dir, int k) {
     const fs::path old_dir = fs::current_path();
     fs::current_path(dir);
-    EXPECT_TRUE(run_script("", [&] {
-        ASSERT_EQ(open_help_file(), 1);
-        draw_help_window();
-        help_offset = k * record;
-        draw_help_page();
-        close_help_file();
-    }));
+    indexed_image page = ui_test::help_page(k);
     fs::current_path(old_dir);
-    return current_screen(true);
+    return page;
 }
 
 bool same_rect(const indexed_image& a, const indexed_image& b, int left, int top, int right, int bottom) {

@@ -16,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/support.h"
+#include "ui_support.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
 #include "ui/mouse.h"
@@ -26,27 +27,11 @@ namespace {
 
 constexpr int record = 1029;
 
-struct note {
-    int hz;
-    long long ms;
-    bool operator==(const note&) const = default;
-};
+using ui_test::count_of;
+using ui_test::notes_played;
 
-std::vector<note> notes_played() {
-    std::vector<note> out;
-    for (const auto& t : headless::tones()) out.push_back({t.hz, t.duration_ms});
-    return out;
-}
-
-int count_of(const std::vector<note>& played, const std::vector<note>& cue) {
-    int n = 0;
-    for (std::size_t i = 0; i + cue.size() <= played.size(); ++i)
-        if (std::equal(cue.begin(), cue.end(), played.begin() + static_cast<long>(i))) ++n;
-    return n;
-}
-
-const std::vector<note> prompt = {{300, 100}, {500, 200}, {700, 100}};
-const std::vector<note> note_buzz = {{500, 200}};
+const std::vector<ui_test::note>& prompt = ui_test::prompt_cue;
+const std::vector<ui_test::note>& note_buzz = ui_test::buzz_cue;
 
 // The well of the window, (333, 80)-(624, 290).
 bool same_well(const indexed_image& a, const indexed_image& b) {
@@ -86,16 +71,7 @@ protected:
     }
 
     // The page of record k as draw_help_page draws it, on a fresh window.
-    indexed_image page_of(int k) {
-        EXPECT_TRUE(run_script("", [&] {
-            ASSERT_EQ(open_help_file(), 1);
-            draw_help_window();
-            help_offset = k * record;
-            draw_help_page();
-            close_help_file();
-        }));
-        return current_screen(true);
-    }
+    indexed_image page_of(int k) { return ui_test::help_page(k); }
 
     std::string dir;
     fs::path old_dir;

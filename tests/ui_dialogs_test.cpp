@@ -13,6 +13,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/support.h"
+#include "ui_support.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
 #include "ui/mouse.h"
@@ -20,17 +21,8 @@
 
 namespace {
 
-struct note {
-    int hz;
-    long long ms;
-    bool operator==(const note&) const = default;
-};
-
-std::vector<note> notes_played() {
-    std::vector<note> out;
-    for (const auto& t : headless::tones()) out.push_back({t.hz, t.duration_ms});
-    return out;
-}
+using ui_test::note;
+using ui_test::notes_played;
 
 struct cue_case {
     const char* name;

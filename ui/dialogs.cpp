@@ -47,9 +47,28 @@ void clear_bar() {
 }
 
 // ---------------------------------------------------------------- boxes
-// The screen under a box, saved for the time of the dialog.
-unsigned char* take_save_buffer(int left, int top, int right, int bottom) {
-    return new (std::nothrow) unsigned char[imagesize(left, top, right, bottom)];
+// The screen under a box is saved for the time of the dialog in a buffer
+// taken from the heap; both boxes fit in it.
+constexpr unsigned box_buffer_size = 3700;
+
+// Saves the rectangle under a box (the mouse already hidden).  nullptr, after
+// the out-of-memory message, when the heap cannot give the buffer.
+unsigned char* save_box_area(int left, int top, int right, int bottom) {
+    auto* saved = new (std::nothrow) unsigned char[box_buffer_size];
+    if (!saved) {
+        report_out_of_memory();
+        return nullptr;
+    }
+    getimage(left, top, right, bottom, saved);
+    return saved;
+}
+
+// Puts the saved rectangle back and releases the buffer.
+void restore_box_area(int left, int top, unsigned char* saved) {
+    hide_mouse();
+    putimage(left, top, saved, COPY_PUT);
+    show_mouse();
+    delete[] saved;
 }
 
 } // namespace
@@ -117,13 +136,11 @@ void note_box(const char* line1, const char* line2, const char* line3, const cha
               const char* line5) {
     constexpr int left = 507, top = 368, right = 630, bottom = 421;
     hide_mouse();
-    unsigned char* saved = take_save_buffer(left, top, right, bottom);
+    unsigned char* saved = save_box_area(left, top, right, bottom);
     if (!saved) {
-        report_out_of_memory();
         show_mouse();
         return;
     }
-    getimage(left, top, right, bottom, saved);
     setfillstyle(SOLID_FILL, 14);
     setcolor(0);
     bar3d(left, top, right, bottom, 0, 0);
@@ -139,10 +156,7 @@ void note_box(const char* line1, const char* line2, const char* line3, const cha
 
     platform::delay_ms(3000);
 
-    hide_mouse();
-    putimage(left, top, saved, COPY_PUT);
-    show_mouse();
-    delete[] saved;
+    restore_box_area(left, top, saved);
     mouse_x = old_x;
     mouse_y = old_y;
     set_mouse_cursor(user_cursor);
@@ -161,13 +175,11 @@ void draw_prompt_box() {
 int confirm_box(const char* line1, const char* line2) {
     constexpr int left = 465, top = 434, right = 630, bottom = 475;
     hide_mouse();
-    unsigned char* saved = take_save_buffer(left, top, right, bottom);
+    unsigned char* saved = save_box_area(left, top, right, bottom);
     if (!saved) {
-        report_out_of_memory();
         show_mouse();
         return 0;
     }
-    getimage(left, top, right, bottom, saved);
     draw_prompt_box();
     setcolor(0);
     if (line1) outtextxy(470, 436, line1);
@@ -178,9 +190,6 @@ int confirm_box(const char* line1, const char* line2) {
     prompt_tune();
     const int code = wait_event();
 
-    hide_mouse();
-    putimage(left, top, saved, COPY_PUT);
-    show_mouse();
-    delete[] saved;
+    restore_box_area(left, top, saved);
     return code == 24 ? 1 : 0;
 }

@@ -29,39 +29,20 @@
 #include <string_view>
 #include <vector>
 
+#include "help/help.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 
 namespace {
 
-constexpr int record_size = 1029, last_record_size = 1010;
-constexpr int line_size = 49, line_chars = 47, shown = 46, key_size = 27;
-constexpr int lines_per_record = 21, body_lines = 18;
+constexpr int record_size = help_record_size, last_record_size = help_last_record_size;
+constexpr int line_size = help_line_size, line_chars = 47, shown = help_line_shown;
+constexpr int key_size = help_key_size;
+constexpr int lines_per_record = 21, body_lines = help_body_lines;
 constexpr int last_line_chars = 28; // line 20 of the last record
 // The text starts at x 345; the face of the well ends at x 619, inside its
 // groove: a line may take 275 pixels.
 constexpr int text_x = 345, text_right_limit = 620;
-
-// The topics the program asks for, and the record where its search starts.
-struct topic {
-    int record;
-    const char* key;
-};
-constexpr topic named_topics[] = {
-    {0, "GENERALITES SUR PROGRAMME  "}, {5, "PARCOURS LIBRE OU IMPOSE   "},
-    {6, "NOUVEAU JEU INITIALISER    "}, {7, "REPRENDRE JEU SAUVEGARDE   "},
-    {5, "REPRENDRE JEU SAUVEGARDE   "}, {8, "ADVERSAIRE MICRO OU AUTRE  "},
-    {9, "TAILLE NOMBRE DE CASES     "}, {10, "RECOUVREMENT DES CASES     "},
-    {11, "PERDUS OUI OU NON          "}, {12, "QUITTER LA PARTIE EN COURS "},
-    {13, "QUITTER LE JEU VERS DOS    "}, {14, "NIVEAU DE DIFFICULTE       "},
-    {15, "LANCER JEU PAUSE SUR JEU   "}, {16, "AFFICHE MEILLEUR SCORE     "},
-    {17, "CHOIX DES COULEURS PIONS   "}, {18, "TEMPORISATION ATTENTE      "},
-    {19, "DEBORDEMENT DU PLATEAU     "}, {20, "SAUVEGARDE JEU EN COURS    "},
-    {21, "CONFIGURATION ENVIRONNEMENT"}, {22, "IMPRIMANTE                 "},
-    {23, "CURSEUR DE LA SOURIS       "}, {24, "CURSEUR SOURIS OPAQUE      "},
-    {25, "RAM DISPONIBLE             "}, {26, "SON EN SERVICE OU NON      "},
-    {27, "PURGE DU TOP 20            "}, {28, "QUITTER CONFIGURATION      "},
-};
 
 std::vector<std::string> problems;
 
@@ -135,7 +116,7 @@ void check_file(const std::string& bytes, const std::string& name) {
         }
     }
     // Each topic is found by the viewer's forward search from its record.
-    for (const topic& t : named_topics) {
+    for (const help_request& t : help_requests) {
         bool found = false;
         for (int r = t.record; r < records && !found; ++r)
             found = bytes.compare(static_cast<std::size_t>(r) * record_size, key_size, t.key) == 0;
