@@ -132,6 +132,17 @@ directory_record* read_directory_table(std::int32_t* count) {
     return table;
 }
 
+// The save file named by save_name, opened in update mode.  false, after the
+// open message, for a name that is not a save's or a file that cannot be
+// opened.
+bool open_save_in_use() {
+    if (!is_save_name(save_name)) {
+        alert_bar(open_message);
+        return false;
+    }
+    return open_data_file(save_name, file_mode::update) == 1;
+}
+
 // The open data file whole, into a new buffer of room bytes, or of the
 // file's length when that is more, zero beyond the file; the file is then
 // closed and *length holds its length.  Empty when the memory cannot be had
@@ -299,11 +310,7 @@ int new_save_entry() {
 
 // ---------------------------------------------------------------- writing and reading
 int write_save() {
-    if (!is_save_name(save_name)) {
-        alert_bar(open_message);
-        return 0;
-    }
-    if (open_data_file(save_name, file_mode::update) != 1) return 0;
+    if (!open_save_in_use()) return 0;
 
     // The file as it stands, its head and its tail kept; the fields written
     // over it as a write at each field's offset would.
@@ -343,11 +350,7 @@ int write_save() {
 }
 
 int load_save() {
-    if (!is_save_name(save_name)) {
-        alert_bar(open_message);
-        return 0;
-    }
-    if (open_data_file(save_name, file_mode::update) != 1) return 0;
+    if (!open_save_in_use()) return 0;
     char bytes[save_file::fields_end];
     std::memset(bytes, ' ', sizeof bytes);
     data_file_pos = 0;

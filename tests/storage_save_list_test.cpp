@@ -17,6 +17,7 @@
 #include "storage/files.h"
 #include "storage/save_list.h"
 #include "storage/saves.h"
+#include "storage_support.h"
 #include "support/support.h"
 #include "ui/dialogs.h"
 
@@ -24,19 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string save_file_name(int n) {
-    char name[24];
-    std::snprintf(name, sizeof name, "SAUVEG%02d.SAV", n);
-    return name;
-}
-
-std::string dir_record(const std::string& date, char mark, const std::string& comment, const std::string& name) {
-    std::string c = comment.substr(0, 40);
-    c.resize(40, ' ');
-    std::string n = name.substr(0, 12);
-    n.resize(12, '\0');
-    return date + mark + c + n + '\0' + std::string(16, ' ') + "\r\n";
-}
+using storage_test::dir_record;
+using storage_test::save_file_name;
 
 // n records, oldest first: record k names SAUVEG(k+1).SAV.
 std::string directory_of(int n) {

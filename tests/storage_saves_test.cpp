@@ -27,30 +27,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using storage_test::dir_record;
 using storage_test::make_read_only;
 using storage_test::make_writable;
+using storage_test::save_file_name;
 
 // ---------------------------------------------------------------- file images
-std::string padded(const std::string& text, std::size_t width) {
-    std::string t = text.substr(0, width);
-    t.resize(width, ' ');
-    return t;
-}
-
-// One directory record as the program writes it.
-std::string dir_record(const std::string& date, char mark, const std::string& comment, const std::string& name) {
-    std::string r = date + mark + padded(comment, 40);
-    std::string n = name.substr(0, 12);
-    n.resize(12, '\0');
-    r += n + '\0' + std::string(16, ' ') + "\r\n";
-    return r;
-}
-
-std::string save_file_name(int n) {
-    char name[24];
-    std::snprintf(name, sizeof name, "SAUVEG%02d.SAV", n);
-    return name;
-}
 
 // A save file written from the layout: name, creation date, then every field
 // right-aligned at its offset, then spaces to 1000 bytes.

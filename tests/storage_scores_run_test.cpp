@@ -6,21 +6,18 @@
 #include <filesystem>
 #include <string>
 
+#include "storage_support.h"
 #include "support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string record(const std::string& points5, const std::string& name) {
-    std::string r = points5 + name;
-    r.resize(28, ' ');
-    return r + "\x0a\x0d";
-}
+using storage_test::score_record;
 
 std::string empty_table() {
     std::string t;
-    for (int i = 0; i < 20; ++i) t += record("     ", "");
+    for (int i = 0; i < 20; ++i) t += score_record("     ", "");
     return t;
 }
 
@@ -54,7 +51,7 @@ TEST(ScoresRun, EmptyTableFromTheMenu) {
 TEST(ScoresRun, PurgeFromTheConfigurationEmptiesTheTable) {
     std::string dir = make_game_dir("purge");
     std::string full;
-    for (int i = 0; i < 20; ++i) full += record(" " + std::to_string(9000 - i * 100), "Joueur");
+    for (int i = 0; i < 20; ++i) full += score_record(" " + std::to_string(9000 - i * 100), "Joueur");
     write_bytes(in_dir(dir, "SCORES.FIC"), full);
     // Configuration item 8, leave with item 9, then the table.
     auto r = run_headless(dir, "key c\nkey 8\nkey 9\nkey m\nshot table.png raw\nkey Space\nkey q\n");
@@ -87,8 +84,8 @@ TEST(ScoresRun, MissingFileShowsFrameAndMessageAndGoesOn) {
 TEST(ScoresRun, TableWithAFewEntriesLooksRight) {
     std::string dir = make_game_dir("few");
     // Names in code page 437 as the program stores them: é 0x82, à 0x85.
-    std::string cp = record("12345", "Maximilien") + record("  150", "Zo\x82 \x85 Orl\x82" "ans") +
-                     record("   42", "Bob") + record("    7", "");
+    std::string cp = score_record("12345", "Maximilien") + score_record("  150", "Zo\x82 \x85 Orl\x82" "ans") +
+                     score_record("   42", "Bob") + score_record("    7", "");
     cp += empty_table().substr(cp.size());
     write_bytes(in_dir(dir, "SCORES.FIC"), cp);
     auto r = run_headless(dir, "key m\nshot table.png raw\nkey Space\nkey q\n");
@@ -111,9 +108,9 @@ TEST(ScoresRun, PersonWinningAgainstTheComputerEntersTheTable) {
     cfg.replace(34, 2, " 5");     // level 5
     cfg.replace(44, 2, " 0");     // against the computer
     write_bytes(in_dir(dir, "CONFIGUR.MAT"), cfg);
-    std::string before = record(" 9000", "Anne") + record(" 5000", "Bruno") +
-                         record(" 1000", "Chlo\x82") + record("  500", "Denis");
-    for (int i = 4; i < 20; ++i) before += record("     ", "");
+    std::string before = score_record(" 9000", "Anne") + score_record(" 5000", "Bruno") +
+                         score_record(" 1000", "Chlo\x82") + score_record("  500", "Denis");
+    for (int i = 4; i < 20; ++i) before += score_record("     ", "");
     write_bytes(in_dir(dir, "SCORES.FIC"), before);
 
     auto r = run_headless(dir,
@@ -131,9 +128,9 @@ TEST(ScoresRun, PersonWinningAgainstTheComputerEntersTheTable) {
                           "key Space\n"
                           "key q\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    std::string expected = record(" 9000", "Anne") + record(" 5000", "Bruno") + record(" 1800", "Gagnant") +
-                           record(" 1000", "Chlo\x82") + record("  500", "Denis");
-    for (int i = 5; i < 20; ++i) expected += record("     ", "");
+    std::string expected = score_record(" 9000", "Anne") + score_record(" 5000", "Bruno") + score_record(" 1800", "Gagnant") +
+                           score_record(" 1000", "Chlo\x82") + score_record("  500", "Denis");
+    for (int i = 5; i < 20; ++i) expected += score_record("     ", "");
     EXPECT_EQ(read_bytes(in_dir(dir, "SCORES.FIC")), expected);
 
     indexed_image won = read_png(in_dir(dir, "won.png"));

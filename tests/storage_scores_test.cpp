@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "storage/files.h"
 #include "storage/scores.h"
+#include "storage_support.h"
 #include "support/support.h"
 #include "ui/dialogs.h"
 
@@ -21,16 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One 30-byte record as the program writes it.
-std::string record(const std::string& points5, const std::string& name) {
-    std::string r = points5 + name;
-    r.resize(28, ' ');
-    return r + "\x0a\x0d";
-}
+using storage_test::score_record;
 
-std::string record(int points, const std::string& name) { return record(format_field(points, 5), name); }
+std::string score_record(int points, const std::string& name) { return score_record(format_field(points, 5), name); }
 
-std::string empty_record() { return record("     ", ""); }
+std::string empty_record() { return score_record("     ", ""); }
 
 std::string empty_table() {
     std::string t;
@@ -41,7 +37,7 @@ std::string empty_table() {
 // Twenty entries: 100, 99, ..., 81.
 std::string full_table() {
     std::string t;
-    for (int i = 0; i < 20; ++i) t += record(100 - i, "Joueur " + std::to_string(i + 1));
+    for (int i = 0; i < 20; ++i) t += score_record(100 - i, "Joueur " + std::to_string(i + 1));
     return t;
 }
 
@@ -101,7 +97,7 @@ TEST_F(Scores, PurgeWritesTwentyEmptyRecords) {
 TEST_F(Scores, AfterAPurgeOnePointEnters) {
     write_bytes("SCORES.FIC", empty_table());
     enter(1, "type Ann\nkey Enter\nkey Space\n");
-    EXPECT_EQ(read_bytes("SCORES.FIC"), record(1, "Ann") + empty_table().substr(30));
+    EXPECT_EQ(read_bytes("SCORES.FIC"), score_record(1, "Ann") + empty_table().substr(30));
 }
 
 TEST_F(Scores, ZeroPointsDoNotEnter) {
@@ -127,8 +123,8 @@ TEST_F(Scores, OneMorePushesTheTwentiethOut) {
     enter(82, "type Zoé\nkey Enter\nkey Space\n");
     std::string t = full_table();
     // 82 Zoé sits beside the former 82 (in either order); 81 is gone.
-    std::string a = t.substr(0, 18 * 30) + record(82, "Zo\x82") + t.substr(18 * 30, 30);
-    std::string b = t.substr(0, 19 * 30) + record(82, "Zo\x82");
+    std::string a = t.substr(0, 18 * 30) + score_record(82, "Zo\x82") + t.substr(18 * 30, 30);
+    std::string b = t.substr(0, 19 * 30) + score_record(82, "Zo\x82");
     std::string now = read_bytes("SCORES.FIC");
     EXPECT_TRUE(now == a || now == b) << now;
     EXPECT_EQ(now.find("Joueur 20"), std::string::npos);
@@ -137,7 +133,7 @@ TEST_F(Scores, OneMorePushesTheTwentiethOut) {
 TEST_F(Scores, EscapeKeepsTheNameAsTyped) {
     write_bytes("SCORES.FIC", empty_table());
     enter(7, "type Bob\nkey Escape\nkey Space\n");
-    EXPECT_EQ(read_bytes("SCORES.FIC").substr(0, 30), record(7, "Bob"));
+    EXPECT_EQ(read_bytes("SCORES.FIC").substr(0, 30), score_record(7, "Bob"));
 }
 
 TEST_F(Scores, EmptyNameIsTwentyThreeSpaces) {
@@ -151,13 +147,13 @@ TEST_F(Scores, AccentedNamesAreStoredAsCodePage437) {
     write_bytes("SCORES.FIC", empty_table());
     enter(12, "type Éloïse à Orléans\nkey Enter\nkey Space\n");
     EXPECT_EQ(read_bytes("SCORES.FIC").substr(0, 30),
-              record(12, std::string("Éloïse à Orléans"_cp)));
+              score_record(12, std::string("Éloïse à Orléans"_cp)));
 }
 
 TEST_F(Scores, FiveDigitPointsFillTheField) {
     write_bytes("SCORES.FIC", full_table());
     enter(12345, "type Max\nkey Enter\nkey Space\n");
-    EXPECT_EQ(read_bytes("SCORES.FIC").substr(0, 30), record("12345", "Max"));
+    EXPECT_EQ(read_bytes("SCORES.FIC").substr(0, 30), score_record("12345", "Max"));
 }
 
 TEST_F(Scores, TheEntryIsAnnouncedByABuzzThenABeep) {
@@ -173,8 +169,8 @@ TEST_F(Scores, TheEntryIsAnnouncedByABuzzThenABeep) {
 
 TEST_F(Scores, SortOrdersByThePointsFieldAndDropsAFragment) {
     std::vector<std::string> records = {
-        record(5, "cinq"),   record(1200, "mille"), record("     ", ""), record(40, "quarante"),
-        record(9, "neuf"),   record(10000, "max"),  record(0, "zero"),   record(300, "trois cents"),
+        score_record(5, "cinq"),   score_record(1200, "mille"), score_record("     ", ""), score_record(40, "quarante"),
+        score_record(9, "neuf"),   score_record(10000, "max"),  score_record(0, "zero"),   score_record(300, "trois cents"),
     };
     std::string file;
     for (const auto& r : records) file += r;
@@ -187,7 +183,7 @@ TEST_F(Scores, SortOrdersByThePointsFieldAndDropsAFragment) {
     std::string want;
     for (const auto& r : expected) want += r;
     EXPECT_EQ(read_bytes("SCORES.FIC"), want);
-    EXPECT_EQ(want.substr(0, 30), record(10000, "max"));
+    EXPECT_EQ(want.substr(0, 30), score_record(10000, "max"));
     EXPECT_EQ(want.substr(7 * 30, 30), empty_record());
     EXPECT_FALSE(fs::exists("SCORES.TMP"));
 }
@@ -215,7 +211,7 @@ TEST_F(Scores, EmptyFileLeavesNothingToBeat) {
     // A table without a record: a positive result enters.
     write_bytes("SCORES.FIC", "");
     enter(1, "type Un\nkey Enter\nkey Space\n");
-    EXPECT_EQ(read_bytes("SCORES.FIC"), record(1, "Un") + empty_table().substr(30));
+    EXPECT_EQ(read_bytes("SCORES.FIC"), score_record(1, "Un") + empty_table().substr(30));
 }
 
 TEST_F(Scores, ShortTableIsCompletedBeforeTheEntry) {
@@ -223,7 +219,7 @@ TEST_F(Scores, ShortTableIsCompletedBeforeTheEntry) {
     std::string t = full_table().substr(0, 5 * 30 + 12);
     write_bytes("SCORES.FIC", t);
     enter(200, "type Top\nkey Enter\nkey Space\n");
-    std::string want = record(200, "Top") + full_table().substr(0, 5 * 30) +
+    std::string want = score_record(200, "Top") + full_table().substr(0, 5 * 30) +
                        full_table().substr(5 * 30, 12) + empty_record().substr(12);
     for (int i = 7; i < 20; ++i) want += empty_record();
     EXPECT_EQ(read_bytes("SCORES.FIC"), want);

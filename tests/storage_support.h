@@ -1,4 +1,5 @@
-// What the storage tests share: files that cannot be written.
+// What the storage tests share: the records of SCORES.FIC and LISTFICH.FIC
+// as the program writes them, save file names, files that cannot be written.
 #pragma once
 
 #include <fcntl.h>
@@ -6,11 +7,41 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace storage_test {
+
+// One 30-byte record of SCORES.FIC: the 5-character points field, the name,
+// spaces to 28 bytes, then 0x0A and 0x0D.
+inline std::string score_record(const std::string& points5, const std::string& name)
+{
+    std::string r = points5 + name;
+    r.resize(28, ' ');
+    return r + "\x0a\x0d";
+}
+
+// "SAUVEG" + n on two digits + ".SAV".
+inline std::string save_file_name(int n)
+{
+    char name[24];
+    std::snprintf(name, sizeof name, "SAUVEG%02d.SAV", n);
+    return name;
+}
+
+// One 80-byte record of LISTFICH.FIC: the date YYYYMMDD, the mark, the
+// comment padded to 40, the name ended by zero bytes to 13, 16 spaces, CR LF.
+inline std::string dir_record(const std::string& date, char mark, const std::string& comment,
+                              const std::string& name)
+{
+    std::string c = comment.substr(0, 40);
+    c.resize(40, ' ');
+    std::string n = name.substr(0, 12);
+    n.resize(12, '\0');
+    return date + mark + c + n + '\0' + std::string(16, ' ') + "\r\n";
+}
 
 // Makes a file impossible to open for writing: its permissions, and when
 // the tests run with rights over those (as root), the immutable flag.
