@@ -183,8 +183,27 @@ var Module = { tervalor: {} };
     });
   }
 
+  // Strings for the game's routines, in a buffer of its memory.  (ccall
+  // will not do: while the game sleeps it defers the call.)
+  var strings = 0, stringsSize = 0;
+  function cstrings(list) {
+    var need = list.reduce(function (n, s) { return n + Module.lengthBytesUTF8(s) + 1; }, 0);
+    if (need > stringsSize) {
+      if (strings) Module._free(strings);
+      stringsSize = Math.max(256, need);
+      strings = Module._malloc(stringsSize);
+    }
+    var at = strings, out = [];
+    list.forEach(function (s) {
+      out.push(at);
+      at += Module.stringToUTF8(s, at, stringsSize - (at - strings));
+      ++at;
+    });
+    return out;
+  }
+
   function sendText(text) {
-    if (text) Module.ccall('web_text', null, ['string'], [text]);
+    if (text) Module._web_text(cstrings([text])[0]);
   }
 
   function takeField() {
@@ -201,7 +220,8 @@ var Module = { tervalor: {} };
       var mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) |
         (e.getModifierState && e.getModifierState('AltGraph') ? 16 : 0) |
         (!e.getModifierState || e.getModifierState('NumLock') ? 32 : 0) | (e.repeat ? 64 : 0);
-      var handled = Module.ccall('web_key_down', 'number', ['string', 'string', 'number'], [e.code, e.key, mods]);
+      var p = cstrings([e.code || '', e.key || '']);
+      var handled = Module._web_key_down(p[0], p[1], mods);
       if (handled) e.preventDefault();
       wake();
     });
@@ -221,8 +241,9 @@ var Module = { tervalor: {} };
 
   // ------------------------------------------------------------ test hooks
   // settled(): resolves at the first input poll at which the game has read
-  // every key and click sent so far.  shot(raw): the canvas pixels at that
-  // poll (raw: without the mouse cursor), as one letter a..p per pixel.
+  // every key and click sent so far.  shot(): the canvas pixels at that
+  // poll, as one letter a..p per pixel: { screen } as the player sees it,
+  // { raw } the game's screen without the mouse cursor.
   var settledWaiters = [], shotWanted = 0, shotResolve = null;
 
   function polled(settled) {
@@ -241,7 +262,9 @@ var Module = { tervalor: {} };
     return 0;
   }
 
-  function shotTaken() {
+  var shotTaking = {};
+
+  function shotTaken(raw) {
     var data = ctx.getImageData(0, 0, W, H).data;
     var index = {};
     palette.forEach(function (rgb, i) { index[rgb] = i; });
@@ -251,9 +274,13 @@ var Module = { tervalor: {} };
       var k = index[rgb];
       out[i] = k === undefined ? '?' : String.fromCharCode(97 + k);
     }
-    var r = shotResolve;
-    shotResolve = null;
-    if (r) r(out.join(''));
+    shotTaking[raw ? 'raw' : 'screen'] = out.join('');
+    if (raw) {
+      var r = shotResolve, s = shotTaking;
+      shotResolve = null;
+      shotTaking = {};
+      if (r) r(s);
+    }
   }
 
   // ------------------------------------------------------------ the last printout
@@ -330,12 +357,12 @@ var Module = { tervalor: {} };
   }
 
   // ------------------------------------------------------------ the module
-  var clockOffset = 0;
+  var clockOffset = 0, clockFrozen = null;
 
   var tervalor = Module.tervalor = Object.assign(Module.tervalor || {}, {
     putPixels: putPixels,
     installInput: installInput,
-    clockMs: function () { return Date.now() + clockOffset; },
+    clockMs: function () { return clockFrozen !== null ? clockFrozen : Date.now() + clockOffset; },
     tone: tone,
     waitInput: waitInput,
     wake: wake,
@@ -353,14 +380,18 @@ var Module = { tervalor: {} };
     settled: function () {
       return new Promise(function (resolve) { settledWaiters.push(resolve); });
     },
-    shot: function (raw) {
+    shot: function () {
       return new Promise(function (resolve) {
         shotResolve = resolve;
-        shotWanted = raw ? 2 : 1;
+        shotWanted = 1;
       });
     },
-    setClock: function (year, month, day, hour, minute, second) {
-      clockOffset = new Date(year, month - 1, day, hour, minute, second).getTime() - Date.now();
+    // The game's clock from that local date and time on; frozen there
+    // when frozen is true.
+    setClock: function (year, month, day, hour, minute, second, frozen) {
+      var t = new Date(year, month - 1, day, hour, minute, second).getTime();
+      clockOffset = t - Date.now();
+      clockFrozen = frozen ? t : null;
     },
     keysPending: function () { return Module._web_keys_pending(); },
     toneHz: function () { return waveHz; },
@@ -377,6 +408,7 @@ var Module = { tervalor: {} };
   Module.noExitRuntime = true;
 
   function start() {
+    if (window.tervalorStartClock) tervalor.setClock.apply(null, window.tervalorStartClock);
     layout();
     tervalor.filesChanged = function (s) {
       if (!s.persistent) show('Ce navigateur ne garde pas les fichiers du jeu : les parties, scores et réglages seront perdus à la fermeture de la page.', 'warn');

@@ -56,10 +56,12 @@ EM_ASYNC_JS(void, web_wait_input, (int ms), { await Module.tervalor.waitInput(ms
 EM_JS(void, web_page_action, (int action), { Module.tervalor.pageAction(action); });
 
 // At every input poll: the test hooks learn whether everything sent so far
-// has been read.  Returns 1 for a shot of the screen, 2 for a raw one.
+// has been read.  Returns 1 when they want a shot of the canvas.
 EM_JS(int, web_polled, (int settled), { return Module.tervalor.polled(settled); });
 
-EM_JS(void, web_shot_taken, (), { Module.tervalor.shotTaken(); });
+// The canvas holds the shot: as the player sees it (raw 0), or the game's
+// screen alone (raw 1).
+EM_JS(void, web_shot_taken, (int raw), { Module.tervalor.shotTaken(raw); });
 
 EM_JS(void, web_ended, (), { Module.tervalor.ended(); });
 
@@ -286,17 +288,16 @@ void poll(poll_kind kind) {
     const bool reading_click = kind == poll_kind::mouse && page.click_unread;
     if (reading_click) page.click_unread = false;
     const bool settled = !feed::keys_pending() && !page.click_unread && !reading_click;
-    if (int shot = web_polled(settled ? 1 : 0)) {
-        if (shot == 2) {
-            present_full(platform::framebuffer());
-            web_shot_taken();
-            page.redraw = true;
-            present();
-        } else {
-            page.redraw = true;
-            present();
-            web_shot_taken();
-        }
+    if (web_polled(settled ? 1 : 0)) {
+        // A shot for the tests: the canvas as the player sees it, then with
+        // the game's screen alone.
+        page.redraw = true;
+        present();
+        web_shot_taken(0);
+        present_full(platform::framebuffer());
+        web_shot_taken(1);
+        page.redraw = true;
+        present();
     }
     if (kind == poll_kind::key_wait && !feed::keys_pending()) {
         // Nothing typed yet: the browser's turn until something happens.

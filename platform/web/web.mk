@@ -21,7 +21,7 @@ LDFLAGS := -O2 -sASYNCIFY -sENVIRONMENT=web -sASYNCIFY_STACK_SIZE=65536 \
            -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16MB \
            -lidbfs.js -sFORCE_FILESYSTEM=1 \
            -sEXPORTED_FUNCTIONS=_main,_malloc,_free \
-           -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAPU8 \
+           -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8 \
            --js-library platform/web/library.js --pre-js platform/web/files.js
 
 PAGE := $(OUT)/index.html $(OUT)/page.js $(OUT)/page.css
