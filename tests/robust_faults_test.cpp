@@ -42,12 +42,6 @@ std::string file_of(const files& f, const std::string& name) {
     return "<absent>";
 }
 
-std::string names(const files& f) {
-    std::string s;
-    for (const auto& [n, b] : f) s += n + "(" + std::to_string(b.size()) + ") ";
-    return s;
-}
-
 std::string joined(const std::vector<std::string>& lines) {
     std::string s;
     for (const auto& l : lines) s += l + "\n";
@@ -245,8 +239,9 @@ TEST_P(DamagedFile, ShowsItsMessageGoesOnAndChangesNothingElse) {
         for (const char* m : {open_failed, no_save, save_damaged, config_failed, help_failed, work_failed})
             EXPECT_FALSE(shows_message(shot, m)) << "no failure message for " << file << " " << fault_names[f];
     }
-    if (file == "CONFIGUR.MAT" && f == read_only)
+    if (file == "CONFIGUR.MAT" && f == read_only) {
         EXPECT_TRUE(shows_message(in_dir(dir, "m2.png"), config_failed)) << "the save name cannot be stored";
+    }
 
     // Every file as it was, but those the run writes by design: the save
     // name at 150 in CONFIGUR.MAT and TRAVAIL.FIC emptied at the exit.
@@ -331,24 +326,6 @@ void expect_whole(const files& before, const files& done, const files& after,
     }
 }
 
-// The states a file goes through in a finished run, as the steps of the
-// log show them: the bytes after each step, taken by replaying the run
-// killed after that step.
-std::map<std::string, std::set<std::string>> states_in_between(const std::string& name, const std::string& script,
-                                                                const std::function<save_scene()>& scene,
-                                                                long steps) {
-    std::map<std::string, std::set<std::string>> seen;
-    for (long k = 1; k <= steps + 1; ++k) {
-        save_scene sc = scene();
-        robust::watch w;
-        w.kill_before_step = k;
-        robust::run_watched(sc.dir, script, w);
-        for (const auto& [n, b] : robust::snapshot(sc.dir)) seen[n].insert(b);
-    }
-    (void)name;
-    return seen;
-}
-
 class SavingUnderFaults : public ::testing::Test {};
 
 // The states of its own a new save passes through between old and new: its
@@ -393,9 +370,11 @@ TEST_F(SavingUnderFaults, AFullDiskAtEveryWriteOfANewSave) {
         for (const auto& [name, bytes] : after)
             EXPECT_FALSE(name.size() > 4 && name.compare(name.size() - 4, 4, ".TMP") == 0)
                 << name << " left behind after a failed write";
-        // A save file the directory names, when it exists, loads.
+        // A new save file, when it exists, is whole.
         const std::string made = file_of(after, "SAUVEG02.SAV");
-        if (made != "<absent>") EXPECT_EQ(made.size(), 1000u);
+        if (made != "<absent>") {
+            EXPECT_EQ(made.size(), 1000u);
+        }
     }
 }
 
@@ -451,9 +430,10 @@ TEST_P(KilledWhileSaving, EveryFileIsOldOrNewAndNoOtherSaveIsTouched) {
                 for (auto& [n, b] : after)
                     if (n == "CONFIGUR.MAT") b = file_of(done, n);
             EXPECT_EQ(file_of(after, "SAUVEG03.SAV"), file_of(sc.before, "SAUVEG03.SAV")) << "another save touched";
-            if (kc.new_save)
+            if (kc.new_save) {
                 EXPECT_EQ(file_of(after, "SAUVEG01.SAV"), file_of(sc.before, "SAUVEG01.SAV"))
                     << "the save in use touched by a new save";
+            }
             expect_whole(sc.before, done, after, between, what);
         }
     }
