@@ -16,3 +16,9 @@ cmake --build build/ci -j"$jobs"
 
 cd build/ci
 ctest --output-on-failure -j"$jobs"
+
+# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer
+# (build/sanitize), then a short pass of every fuzz target (build/fuzz).
+cd "$root"
+sh scripts/sanitize.sh
+sh scripts/fuzz.sh "${TERVALOR_FUZZ_SECONDS:-7}"
