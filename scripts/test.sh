@@ -15,10 +15,15 @@ cmake -S . -B build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build/ci -j"$jobs"
 
 cd build/ci
-ctest --output-on-failure -j"$jobs"
+status=0
+ctest --output-on-failure -j"$jobs" || status=$?
 
+# The browser tests of the web page, whatever ctest found; a failure of
+# either fails the whole.
+cd "$root"
+sh tests/web/run.sh build/ci/tervalor-headless || status=$?
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer
 # (build/sanitize), then a short pass of every fuzz target (build/fuzz).
-cd "$root"
-sh scripts/sanitize.sh
-sh scripts/fuzz.sh "${TERVALOR_FUZZ_SECONDS:-7}"
+sh scripts/sanitize.sh || status=$?
+sh scripts/fuzz.sh "${TERVALOR_FUZZ_SECONDS:-7}" || status=$?
+exit "$status"
