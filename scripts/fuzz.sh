@@ -35,7 +35,11 @@ else
     targets=$(cd fuzz && ls *_fuzz.cpp | sed 's/_fuzz\.cpp$//')
 fi
 
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# No leak check here: every run of a target ends by the script running out,
+# an exception that unwinds past the buffers the routine would have freed
+# (the test suite under the sanitizers and the memcheck run check leaks in
+# whole runs).
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export ASAN_OPTIONS UBSAN_OPTIONS
 out="$root/$build/fuzz"
