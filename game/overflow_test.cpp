@@ -14,18 +14,13 @@
 
 namespace {
 
-void write(int x, int y, const char* text)
-{
-    outtextxy(x, y, text);
-}
-
 void draw_title()
 {
     draw_panel(250, 48, 420, 68, 6);
     hide_mouse();
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     setcolor(0);
-    write(260, 55, "Test de débordement"_cp);
+    outtextxy(260, 55, "Test de débordement"_cp);
     show_mouse();
 }
 
@@ -41,25 +36,25 @@ void draw_test_screen()
     hide_mouse();
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     setcolor(15);
-    write(405, 28, "Test");
+    outtextxy(405, 28, "Test");
     setcolor(0);
-    write(260, 55, "Test de débordement"_cp);
-    write(15, 80, "DEBORDEMENT");
-    write(15, 83, "___________");
-    write(15, 100, "Cliquez sur");
-    write(15, 115, "la case et");
-    write(15, 130, "observez.");
-    write(15, 145, "Pour quitter:");
-    write(15, 160, "- <Echap> ou");
-    write(15, 175, "- <Quitter>");
-    write(15, 320, "Pour revenir");
-    write(15, 335, "en mode jeu");
-    write(15, 350, "sélectionner"_cp);
-    write(15, 365, "Oui ou Non");
-    write(15, 380, "pour le débor"_cp);
-    write(15, 395, "-dement.");
-    write(15, 410, "(sur le menu");
-    write(15, 425, "principal)");
+    outtextxy(260, 55, "Test de débordement"_cp);
+    outtextxy(15, 80, "DEBORDEMENT");
+    outtextxy(15, 83, "___________");
+    outtextxy(15, 100, "Cliquez sur");
+    outtextxy(15, 115, "la case et");
+    outtextxy(15, 130, "observez.");
+    outtextxy(15, 145, "Pour quitter:");
+    outtextxy(15, 160, "- <Echap> ou");
+    outtextxy(15, 175, "- <Quitter>");
+    outtextxy(15, 320, "Pour revenir");
+    outtextxy(15, 335, "en mode jeu");
+    outtextxy(15, 350, "sélectionner"_cp);
+    outtextxy(15, 365, "Oui ou Non");
+    outtextxy(15, 380, "pour le débor"_cp);
+    outtextxy(15, 395, "-dement.");
+    outtextxy(15, 410, "(sur le menu");
+    outtextxy(15, 425, "principal)");
     show_mouse();
 }
 

@@ -56,6 +56,8 @@ void draw_value_box(editor_kind kind)
     case level_editor: outtextxy(62, 28, format_field(v, 1)); break;
     case board_size_editor: outtextxy(290, 10, format_field(v, 2)); break;
     case time_limit_editor:
+        // As on the menu bar: no limit, or one below zero from an edited
+        // file, reads "Non".
         if (v <= 0)
             outtextxy(309, 28, "Non");
         else

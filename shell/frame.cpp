@@ -26,34 +26,15 @@ void solid_box(int x0, int y0, int x1, int y1, int fill, int outline)
     bar3d(x0, y0, x1, y1, 0, 0);
 }
 
-// line_buffer = text followed by number_text (the piece of the clock just
-// formatted) and an optional colon.
-void clock_piece(const char* digits, bool colon)
+// One part of the clock, built in line_buffer: its two characters, then a
+// colon unless it is the seconds; written in white at (x, 464).
+void write_clock_part(int x, const char* digits, bool colon)
 {
     std::strcpy(line_buffer, digits);
     if (colon)
         std::strcat(line_buffer, ":");
-}
-
-void write_hour(int hour)
-{
-    clock_piece(format_field(hour, 2), true);
     setcolor(15);
-    outtextxy(107, 464, line_buffer);
-}
-
-void write_minute(int minute)
-{
-    clock_piece(format_field_zero(minute, 2), true);
-    setcolor(15);
-    outtextxy(131, 464, line_buffer);
-}
-
-void write_second(int second)
-{
-    clock_piece(format_field_zero(second, 2), false);
-    setcolor(15);
-    outtextxy(155, 464, line_buffer);
+    outtextxy(x, 464, line_buffer);
 }
 
 } // namespace
@@ -159,12 +140,12 @@ void update_clock()
     // The hour: a cycle within the first five seconds of the hour.
     if (t.minute == 0 && t.second < 5) {
         solid_box(102, 463, 122, 472, 1, 1);
-        write_hour(t.hour);
+        write_clock_part(107, format_field(t.hour, 2), true);
     }
     // The minutes: a cycle within the first two seconds of the minute.
     if (t.second < 2) {
         solid_box(126, 463, 154, 472, 1, 1);
-        write_minute(t.minute);
+        write_clock_part(131, format_field_zero(t.minute, 2), true);
         // The minutes' box reaches into the character cell of the hour's
         // colon (x 123..130): write the colon again so that it never
         // vanishes from the clock.
@@ -172,7 +153,7 @@ void update_clock()
         outtextxy(123, 464, ":");
     }
     solid_box(154, 463, 169, 472, 1, 1);
-    write_second(t.second);
+    write_clock_part(155, format_field_zero(t.second, 2), false);
     setcolor(0);
     show_mouse();
 }

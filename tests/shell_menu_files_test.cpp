@@ -4,24 +4,10 @@
 
 #include <string>
 
+#include "shell_support.h"
 #include "support/support.h"
 
 namespace {
-
-// Two shots show the same screen, the clock cell aside.  With
-// skip_bar_edge, the line y 46 is left out too: a message bar clears
-// (2, 25)-(638, 46) and the menu draws only its bar again, down to y 45.
-int differing_pixels(const indexed_image& a, const indexed_image& b, bool skip_bar_edge = false)
-{
-    if (a.empty() || b.empty())
-        return -1;
-    int n = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (!(x >= 101 && x <= 174 && y >= 460 && y <= 474) && !(skip_bar_edge && y == 46))
-                n += a.at(x, y) != b.at(x, y);
-    return n;
-}
 
 int beeps(const std::string& tones)
 {

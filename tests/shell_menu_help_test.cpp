@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "shell_support.h"
 #include "support/support.h"
 
 namespace {
@@ -60,18 +61,6 @@ bool shows_marked_topic(const indexed_image& s)
     return s.at(325, 77) == 7 && count_colour(s, 345, 90, 424, 97, 0) == 80 * 8;
 }
 bool shows_help_window(const indexed_image& s) { return s.at(325, 77) == 7 && s.at(340, 87) == 10; }
-
-int differing_pixels(const indexed_image& a, const indexed_image& b)
-{
-    if (a.empty() || b.empty())
-        return -1;
-    int n = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (!(x >= 101 && x <= 174 && y >= 460 && y <= 474))
-                n += a.at(x, y) != b.at(x, y);
-    return n;
-}
 
 struct topic_case {
     const char* input;

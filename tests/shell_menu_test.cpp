@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shell_support.h"
 #include "support/support.h"
 
 namespace {
@@ -25,21 +26,6 @@ run_result run(const std::string& name, const std::string& script)
     out.dir = make_game_dir(name);
     out.r = run_headless(out.dir, script);
     return out;
-}
-
-// Two shots show the same screen, the clock cell aside (time runs between them).
-int differing_pixels(const indexed_image& a, const indexed_image& b)
-{
-    if (a.empty() || b.empty())
-        return -1;
-    int n = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) {
-            if (x >= 101 && x <= 174 && y >= 460 && y <= 474)
-                continue;
-            n += a.at(x, y) != b.at(x, y);
-        }
-    return n;
 }
 
 // The settings in CONFIGUR.MAT, two characters each.
@@ -96,6 +82,13 @@ TEST(MainMenu, EscapeAsksAndOnlyTheLetterOLeaves)
     for (const char* answer : {"key O\n", "key o\n"}) {
         const run_result r = run("escape", std::string("key Escape\n") + answer);
         EXPECT_EQ(r.r.exit_code, 0) << answer;
+    }
+    // After a "No" the question stays the current item: Enter, or Alt with a
+    // key that chooses nothing, asks it again.
+    for (const char* again : {"key Enter\n", "key Alt+B\n"}) {
+        const run_result r = run("escape", std::string("key Escape\nkey N\n") + again + "key O\n");
+        EXPECT_EQ(r.r.exit_code, 0) << again;
+        EXPECT_EQ(tones_at(r.r.tones, 300), 2) << again;
     }
 }
 
@@ -239,11 +232,7 @@ TEST(MainMenu, ARightClickBelowTheBarShowsNoTopicAndTheWelcomeAgain)
     EXPECT_EQ(differing_pixels(r.shot("after.png"), r.shot("menu.png")), 0);
 }
 
-} // namespace
-
 // ---------------------------------------------------------------- the configuration
-
-namespace {
 
 TEST(MainMenu, ConfigRunsTheConfigurationAndLeavingItGivesTheWelcomeAgain)
 {
@@ -259,11 +248,7 @@ TEST(MainMenu, ConfigRunsTheConfigurationAndLeavingItGivesTheWelcomeAgain)
     }
 }
 
-} // namespace
-
 // ---------------------------------------------------------------- the colours
-
-namespace {
 
 TEST(MainMenu, CouleursRunsTheColourScreenAndLeavingItGivesTheWelcomeAgain)
 {

@@ -2,27 +2,12 @@
 // on screen while the no-mouse message waits, a missing configuration file,
 // the work file emptied at exit, script errors, repeatable runs.
 
+#include "shell_support.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
-namespace {
-
-int expected_splash(int x, int y) {
-    int colour = 0;
-    for (int i = 0; i <= 14; ++i) {
-        int l = 20 * i, t = 15 * i, r = 639 - 20 * i, b = 479 - 15 * i;
-        bool in_frame = x >= l - 1 && x <= r + 1 && y >= t - 1 && y <= b + 1;
-        bool inside = x >= l + 2 && x <= r - 2 && y >= t + 2 && y <= b - 2;
-        if (inside) colour = i;
-        else if (in_frame) colour = 15;
-    }
-    return colour;
-}
-
-} // namespace
 
 TEST(StartupRun, TheSplashStaysOnScreenWhileTheNoMouseMessageWaits) {
     std::string dir = make_game_dir("splash");

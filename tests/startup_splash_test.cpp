@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "shell/startup.h"
 #include "storage/config_file.h"
+#include "shell_support.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +14,6 @@
 #include <filesystem>
 
 namespace {
-
-// The splash as it must look: box i (0..14) from (20i, 15i) to
-// (639 - 20i, 479 - 15i) filled in colour i, its edges under a white line
-// 3 pixels thick centred on them.
-int expected_splash(int x, int y) {
-    int colour = 0;
-    for (int i = 0; i <= 14; ++i) {
-        int l = 20 * i, t = 15 * i, r = 639 - 20 * i, b = 479 - 15 * i;
-        bool in_frame = x >= l - 1 && x <= r + 1 && y >= t - 1 && y <= b + 1;
-        bool inside = x >= l + 2 && x <= r - 2 && y >= t + 2 && y <= b - 2;
-        if (inside) colour = i;
-        else if (in_frame) colour = 15;
-    }
-    return colour;
-}
 
 // First pixel of img, outside the rectangle skipped (left, top, right,
 // bottom, inclusive), that differs from the splash; "" when none.
