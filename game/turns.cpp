@@ -206,7 +206,9 @@ int human_turn(int side)
     if (source >= 1 && source <= 4) {
         --me.row_stock[source];
     } else if (source == source_drawn) {
-        --me.draw_stock;
+        // The drawn block counts in the pile; a resumed save that held a
+        // drawn block with an empty pile never takes the pile below 0.
+        if (me.draw_stock > 0) --me.draw_stock;
         me.drawn_shape = 0;
     }
     return turn_done;
