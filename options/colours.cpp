@@ -102,7 +102,6 @@ void draw_colour_screen()
     draw_colour_button(550, 50, 625, 80, "Joueur 2", s.pawn_colour[2]);
 
     hide_mouse();
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     setcolor(0);
     outtextxy(70, 67, "\x1a");
     outtextxy(560, 67, "\x1b");

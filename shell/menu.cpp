@@ -360,14 +360,17 @@ void run_main_menu()
             redraw_welcome = 0;
             break;
         case 4:
+            edit_board_size();
+            menu_item = 0;
+            redraw_welcome = 0;
+            break;
         case 13:
+            edit_time_limit();
+            menu_item = 0;
+            redraw_welcome = 0;
+            break;
         case 14:
-            if (menu_item == 4)
-                edit_board_size();
-            else if (menu_item == 13)
-                edit_time_limit();
-            else
-                edit_overflow();
+            edit_overflow();
             menu_item = 0;
             redraw_welcome = 0;
             break;
