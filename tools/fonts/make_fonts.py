@@ -380,6 +380,13 @@ def build(style):
     g = [None] * 256
     for c in range(0x20, 0x7F):
         g[c] = by_ascii(style.base, chr(c))
+    # The small font writes dates in fixed cells, two digits in 12 pixels and
+    # four in 24 at size 4 (the rows of the save list): its digits advance 18
+    # units (6 pixels) instead of the simplex set's 20, their ink (7 units
+    # either side at most) still inside.
+    if style.name == "small":
+        for c in range(ord("0"), ord("9") + 1):
+            g[c].left, g[c].right = -9, 9
     # The Hershey sets hold an up arrow and an opening quote where ASCII has
     # the circumflex and the grave accent.
     g[0x5E] = Glyph(g[0x5E].left, g[0x5E].right, style.heavy([[(-4, -7), (0, -12), (4, -7)]]))
