@@ -18,7 +18,7 @@
 // it cannot write, and no save is ever half stored.  The page says why; a
 // later write-through that succeeds lifts the refusal.
 
-/* global Module, FS, IDBFS, ERRNO_CODES, addRunDependency, removeRunDependency */
+/* global Module, FS, IDBFS, tervalor_errno, addRunDependency, removeRunDependency */
 
 Module.tervalor = Module.tervalor || {};
 
@@ -131,7 +131,7 @@ Module.tervalor.files = (function () {
   }
 
   function refuse() {
-    throw new FS.ErrnoError(ERRNO_CODES.ENOSPC);
+    throw new FS.ErrnoError(tervalor_errno.ENOSPC); // library.js
   }
 
   function wrap() {

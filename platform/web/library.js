@@ -7,8 +7,11 @@
 // fsync of this version reports success even when the storing failed.)
 
 mergeInto(LibraryManager.library, {
+  // The error numbers files.js gives the file system's callers.
+  $tervalor_errno: { ENOSPC: {{{ cDefine('ENOSPC') }}} },
+
   fd_sync__sig: 'ii',
-  fd_sync__deps: ['$SYSCALLS'],
+  fd_sync__deps: ['$SYSCALLS', '$tervalor_errno'],
   fd_sync: function (fd) {
     try {
       SYSCALLS.getStreamFromFD(fd);

@@ -80,3 +80,20 @@ export function barClicks(board, move) {
   const [cx, cy] = cellCentre(board.g, move.row, move.col);
   return `click ${bx} ${by}\nclick ${cx} ${cy}\n`;
 }
+
+// The opening of a game of two people on the delivered 10 x 10 board:
+// launched at 12:00:05 (the deal reads that second), then a legal bar for
+// each side, planned from the headless runner's pictures.  run(text) runs
+// a script in a fresh game directory and returns its shots.
+export function twoMoves(run) {
+  let text = 'key A\nkey N\nclock 2026-01-01 12:00:05\nkey Space\nshot plan-dealt.png raw\n';
+  for (let move = 1; move <= 2; ++move) {
+    const shots = run(text);
+    const board = readBoard(shots[move === 1 ? 'plan-dealt.png' : 'plan-first.png'], 10);
+    if (!board.side) throw new Error('no side to move');
+    const m = planBar(board);
+    if (!m) throw new Error(`no legal move ${move}`);
+    text += barClicks(board, m) + (move === 1 ? 'shot plan-first.png raw\n' : '');
+  }
+  return text.replace(/^shot plan-.*\n/mg, '');
+}

@@ -8,34 +8,12 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { barClicks, planBar, readBoard } from './board.mjs';
-import {
-  clockCells, differences, gameDir, here, openGame, replay, runHeadless, scratch, start, writePng,
-} from './support.mjs';
+import { twoMoves } from './board.mjs';
+import { both, clockCells, expectSame, gameDir, here, runHeadless, sameBytes, start } from './support.mjs';
 
 let env;
 before(async () => { env = await start(); });
 after(async () => { await env.close(); });
-
-// Runs text in the headless runner and in a new page; returns both.
-async function both(name, text) {
-  const dir = gameDir(name);
-  const headless = runHeadless(dir, text);
-  assert.equal(headless.code, 3, `headless run of ${name}: ${headless.stderr}`);
-  const { page, context } = await openGame(env);
-  const shots = await replay(page, text);
-  assert.deepEqual(page.errors, []);
-  return { dir, headless, page, context, shots };
-}
-
-// Two byte strings equal, or the first difference named.
-function sameBytes(got, want, what) {
-  const a = Buffer.from(got || []), b = Buffer.from(want);
-  if (a.equals(b)) return;
-  let i = 0;
-  while (i < a.length && i < b.length && a[i] === b[i]) ++i;
-  assert.fail(`${what}: ${a.length} bytes in the page, ${b.length} headless; the first difference at byte ${i}`);
-}
 
 // A dump of the Epson FX (the delivered printer model) with the bytes of
 // the clock and date cells blanked: after the 3-byte opening, 60 bands of
@@ -51,53 +29,29 @@ function withoutClock(bytes) {
   return out;
 }
 
-function expectSame(name, got, want) {
-  assert.deepEqual(Object.keys(got).sort(), Object.keys(want).sort());
-  const failures = [];
-  for (const shot of Object.keys(want)) {
-    const d = differences(got[shot], want[shot]);
-    if (d.count) {
-      const base = join(scratch, name, shot.replace(/\.png$/, ''));
-      writePng(`${base}-PAGE.png`, got[shot]);
-      const [x, y, g, w] = d.first;
-      failures.push(`${shot}: ${d.count} pixels differ, the first at (${x}, ${y}): ${g} in the page, ${w} headless ` +
-                    `(the page's picture: ${base}-PAGE.png)`);
-    }
-  }
-  assert.deepEqual(failures, []);
-}
-
 const scripts = readdirSync(join(here, 'scripts')).filter((f) => f.endsWith('.txt')).sort();
 
 for (const file of scripts) {
   const name = file.replace(/\.txt$/, '');
   const text = readFileSync(join(here, 'scripts', file), 'utf8');
   test(`script ${file}: the page shows what the headless runner shows`, async () => {
-    const r = await both(name, text);
+    const r = await both(env, name, text);
     expectSame(name, r.shots, r.headless.shots);
     await r.context.close();
   });
 }
 
 test('a game of two people, a move each, saved with a typed comment and listed: the same screens', async () => {
-  // The deal falls in the second the launch reads: both runs launch at 12:00:05.
-  const opening = 'key A\nkey N\nclock 2026-01-01 12:00:05\nkey Space\nshot dealt.png raw\n';
-  const dealt = runHeadless(gameDir('game-plan'), opening);
-  assert.equal(dealt.code, 3, dealt.stderr);
-  let board = readBoard(dealt.shots['dealt.png'], 10);
-  assert.ok(board.side === 1 || board.side === 2, 'a side is to move');
-  const first = planBar(board);
-  assert.ok(first, 'a legal first move');
-  let text = opening + barClicks(board, first) + 'shot first.png raw\n';
-  const afterFirst = runHeadless(gameDir('game-plan'), text);
-  board = readBoard(afterFirst.shots['first.png'], 10);
-  const second = planBar(board);
-  assert.ok(second, 'a legal second move');
-  text += barClicks(board, second) + 'shot second.png\nshot second-raw.png raw\n' +
+  let text = twoMoves((t) => {
+    const r = runHeadless(gameDir('game-plan'), t);
+    assert.equal(r.code, 3, r.stderr);
+    return r.shots;
+  });
+  text += 'shot second.png\nshot second-raw.png raw\n' +
     'key S\nshot save-question.png raw\nkey N\nshot comment.png raw\n' +
     'type Déjà vu à l\'été, ça va!\nshot typed.png raw\nkey Enter\nshot saved.png raw\n' +
     'key Q\nshot leave.png raw\nkey F\nshot list.png raw\nkey Escape\nshot menu.png raw\n';
-  const r = await both('game', text);
+  const r = await both(env, 'game', text);
   expectSame('game', r.shots, r.headless.shots);
   // The same files: the save and its record in the directory.
   for (const name of ['LISTFICH.FIC', 'SAUVEG01.SAV', 'CONFIGUR.MAT', 'SCORES.FIC']) {
@@ -112,7 +66,7 @@ test('a game of two people, a move each, saved with a typed comment and listed: 
 
 test('a screen dump sends the same bytes to IMPRIM.PRN, and the page shows it as printed', async () => {
   const text = 'key c\nkey Alt+P\nshot prompt.png raw\nkey Enter\nshot printing.png raw\nkey Enter\nshot done.png raw\n';
-  const r = await both('print', text);
+  const r = await both(env, 'print', text);
   expectSame('print', r.shots, r.headless.shots);
   const printed = readFileSync(join(r.dir, 'IMPRIM.PRN'));
   assert.ok(printed.length > 1000, 'the dump printed something');

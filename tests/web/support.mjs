@@ -7,6 +7,7 @@
 //   TERVALOR_WEB_DIR    the built page (build/web by default)
 //   TERVALOR_HEADLESS   the headless runner (tervalor-headless)
 //   CHROMIUM            the browser (chromium on PATH by default)
+import assert from 'node:assert/strict';
 import { spawnSync, execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -385,3 +386,41 @@ function crc32(buf) {
   }
   return ~c >>> 0;
 }
+
+// ---------------------------------------------------------------- both ways
+// Runs text in the headless runner and in a new page; returns both.
+export async function both(env, name, text) {
+  const dir = gameDir(name);
+  const headless = runHeadless(dir, text);
+  assert.equal(headless.code, 3, `headless run of ${name}: ${headless.stderr}`);
+  const { page, context } = await openGame(env);
+  const shots = await replay(page, text);
+  assert.deepEqual(page.errors, []);
+  return { dir, headless, page, context, shots };
+}
+
+// Two byte strings equal, or the first difference named.
+export function sameBytes(got, want, what) {
+  const a = Buffer.from(got || []), b = Buffer.from(want);
+  if (a.equals(b)) return;
+  let i = 0;
+  while (i < a.length && i < b.length && a[i] === b[i]) ++i;
+  assert.fail(`${what}: ${a.length} bytes in the page, ${b.length} headless; the first difference at byte ${i}`);
+}
+
+export function expectSame(name, got, want) {
+  assert.deepEqual(Object.keys(got).sort(), Object.keys(want).sort());
+  const failures = [];
+  for (const shot of Object.keys(want)) {
+    const d = differences(got[shot], want[shot]);
+    if (d.count) {
+      const base = join(scratch, name, shot.replace(/\.png$/, ''));
+      writePng(`${base}-PAGE.png`, got[shot]);
+      const [x, y, g, w] = d.first;
+      failures.push(`${shot}: ${d.count} pixels differ, the first at (${x}, ${y}): ${g} in the page, ${w} headless ` +
+                    `(the page's picture: ${base}-PAGE.png)`);
+    }
+  }
+  assert.deepEqual(failures, []);
+}
+
