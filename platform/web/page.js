@@ -439,6 +439,32 @@ var Module = { tervalor: {} };
         return new Promise(function () {});
       });
     });
+  } else if (window.BroadcastChannel) {
+    // Without Web Locks (a page not served from this machine or over
+    // HTTPS): the running game answers the others' call.
+    var channel = new BroadcastChannel('tervalor'), running = false, answered = false;
+    channel.onmessage = function (e) {
+      if (e.data === 'open?' && running) channel.postMessage('open');
+      else if (e.data === 'open') answered = true;
+    };
+    var ask = function () {
+      answered = false;
+      channel.postMessage('open?');
+      setTimeout(function () {
+        if (answered) {
+          document.body.classList.add('elsewhere');
+          show('Tervalor est déjà ouvert dans un autre onglet ou une autre fenêtre de ce navigateur. ' +
+               'Le jeu démarrera ici dès que l\'autre sera fermé.', 'warn');
+          setTimeout(ask, 1000);
+          return;
+        }
+        document.body.classList.remove('elsewhere');
+        show('');
+        running = true;
+        start();
+      }, 200);
+    };
+    ask();
   } else {
     start();
   }

@@ -191,8 +191,8 @@ EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void*) {
 }
 
 void yield_now() {
-    page.last_yield = emscripten_get_now();
     emscripten_sleep(0);
+    page.last_yield = emscripten_get_now();
 }
 
 void sync_files() {
@@ -301,8 +301,8 @@ void poll(poll_kind kind) {
     }
     if (kind == poll_kind::key_wait && !feed::keys_pending()) {
         // Nothing typed yet: the browser's turn until something happens.
-        page.last_yield = emscripten_get_now();
         web_wait_input(1000);
+        page.last_yield = emscripten_get_now();
         present();
         return;
     }
@@ -314,8 +314,8 @@ void poll(poll_kind kind) {
 void sleep_ms(int ms) {
     sync_files();
     present();
-    page.last_yield = emscripten_get_now();
     emscripten_sleep(ms > 0 ? static_cast<unsigned>(ms) : 0);
+    page.last_yield = emscripten_get_now();
 }
 
 std::int64_t ticks_ms() { return static_cast<std::int64_t>(emscripten_get_now() - page.start_ms); }

@@ -168,25 +168,32 @@ test('IndexedDB refusing from the start: the page says so, the game runs and sho
   await context.close();
 });
 
-test('a second tab says the game is already open, starts nothing, and takes over once the first is closed', async () => {
-  const { page: first, context } = await openGame(env);
-  await settled(first);
-  const second = await context.newPage();
-  await second.goto(env.url);
-  await second.waitForFunction(() => !document.getElementById('notice').hidden);
-  assert.match(await second.locator('#notice').textContent(), /déjà ouvert/);
-  await second.waitForTimeout(500);
-  assert.equal(await second.evaluate(() => Module.tervalor.firstFrameMs), 0, 'no game in the second tab');
+// With Web Locks, and without them (a page served from elsewhere than this
+// machine and not over HTTPS has none): the game's channel then.
+for (const locks of [true, false]) {
+  test(`a second tab says the game is already open, starts nothing, and takes over once the first is closed (${locks ? 'Web Locks' : 'no Web Locks'})`, async () => {
+    const context = await env.browser.newContext({ viewport: { width: 1320, height: 1040 } });
+    if (!locks) await context.addInitScript(() => { Object.defineProperty(Navigator.prototype, 'locks', { value: undefined }); });
+    const { page: first } = await openGame(env, { context });
+    await settled(first);
+    const second = await context.newPage();
+    await second.goto(env.url);
+    await second.waitForFunction(() => !document.getElementById('notice').hidden);
+    assert.match(await second.locator('#notice').textContent(), /déjà ouvert/);
+    assert.equal(await second.evaluate(() => Boolean(navigator.locks)), locks);
+    await second.waitForTimeout(500);
+    assert.equal(await second.evaluate(() => Module.tervalor.firstFrameMs), 0, 'no game in the second tab');
 
-  // The first writes, closes; the second then starts on the files it left.
-  await replay(first, 'key A\n');
-  await first.close();
-  await second.waitForFunction(() => Module.tervalor.firstFrameMs > 0, null, { timeout: 20000 });
-  assert.equal(await second.locator('#notice').isHidden(), true);
-  const files = await stored(second);
-  assert.notDeepEqual(files['CONFIGUR.MAT'], delivered('CONFIGUR.MAT'), 'the flipped option was kept');
-  await context.close();
-});
+    // The first writes, closes; the second then starts on the files it left.
+    await replay(first, 'key A\n');
+    await first.close();
+    await second.waitForFunction(() => Module.tervalor.firstFrameMs > 0, null, { timeout: 20000 });
+    assert.equal(await second.locator('#notice').isHidden(), true);
+    const files = await stored(second);
+    assert.notDeepEqual(files['CONFIGUR.MAT'], delivered('CONFIGUR.MAT'), 'the flipped option was kept');
+    await context.close();
+  });
+}
 
 test('Réinitialiser: cancelled it keeps the files; confirmed it empties the store and the page starts again from the delivered files', async () => {
   const { page, context } = await openGame(env);
