@@ -65,7 +65,8 @@ EM_JS(void, web_shot_taken, (int raw), { Module.tervalor.shotTaken(raw); });
 
 EM_JS(void, web_ended, (), { Module.tervalor.ended(); });
 
-EM_JS(void, web_pointer_moved, (), { Module.tervalor.wake(); });
+// An input event came: a wait for input ends.
+EM_JS(void, web_wake, (), { Module.tervalor.wake(); });
 
 namespace platform::web {
 
@@ -175,11 +176,11 @@ EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*) {
             page.click_unread = true;
         }
         present();
-        web_pointer_moved();
+        web_wake();
         return EM_TRUE; // no text selection, no scrolling by the middle button
     }
     present();
-    web_pointer_moved();
+    web_wake();
     return EM_FALSE;
 }
 
@@ -236,12 +237,6 @@ EMSCRIPTEN_KEEPALIVE void web_text(const char* utf8) {
 
 // The canvas changed size on the page.
 EMSCRIPTEN_KEEPALIVE void web_resized() { platform::web::canvas_size(); }
-
-// The canvas must be drawn again whole (its pixels were replaced).
-EMSCRIPTEN_KEEPALIVE void web_redraw() {
-    platform::web::page.redraw = true;
-    platform::web::present();
-}
 
 // The game's screen (640 x 480 colour indices), for the screenshot.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_framebuffer() { return platform::framebuffer(); }

@@ -27,7 +27,8 @@ LDFLAGS := -O2 -sASYNCIFY -sENVIRONMENT=web -sASYNCIFY_STACK_SIZE=65536 \
 PAGE := $(OUT)/index.html $(OUT)/page.js $(OUT)/page.css
 DATA_OUT := $(patsubst data/%,$(OUT)/data/%,$(DATA))
 
-all: $(OUT)/tervalor-web.js $(PAGE) $(DATA_OUT)
+all: tervalor-web
+tervalor-web: $(OUT)/tervalor-web.js $(PAGE) $(DATA_OUT)
 
 $(OUT)/obj/%.o: %.cpp
 	@mkdir -p $(dir $@)
@@ -44,5 +45,5 @@ $(OUT)/data/%: data/%
 	@mkdir -p $(dir $@)
 	cp $< $@
 
-.PHONY: all
+.PHONY: all tervalor-web
 -include $(OBJECTS:.o=.d)
