@@ -21,7 +21,7 @@ std::string empty_table() {
     return t;
 }
 
-// The part of the screen the table covers: the cyan frame.
+// The screen area the table covers: the cyan frame.
 indexed_image table_area(const indexed_image& shot) {
     indexed_image out;
     out.w = 515 - 120 + 1;

@@ -121,7 +121,7 @@ void layout() {
     w.redraw = true;
 }
 
-// The part of the window's pixels a screen area covers.
+// The window pixels that a screen area covers.
 SDL_Rect window_area(area a) {
     if (w.factor > 0)
         return {w.pic_x + a.x0 * w.factor, w.pic_y + a.y0 * w.factor, (a.x1 - a.x0) * w.factor,

@@ -4,7 +4,7 @@
 //
 // - Screen: the 640 x 480 colour indices (with the mouse cursor composited,
 //   never written into the game's screen) go through the 16-colour table
-//   into a 640 x 480 <canvas> with putImageData, only the part that changed;
+//   into a 640 x 480 <canvas> with putImageData, only what changed;
 //   the page shows the canvas at a whole multiple with sharp pixels.
 // - Keyboard: keydown gives the keys that type nothing and the Alt and Ctrl
 //   combinations (platform/web/keys.h); typed text, accents and dead keys
