@@ -112,14 +112,17 @@ public:
         image last, closest;
         long closest_diff = -1;
         while (now_ms() < end) {
+            // The shot takes a while on a loaded machine: the clock it shows
+            // lies between the seconds before and after it, give or take one.
+            const int before = second_now();
             last = window_shot(server_, window_);
-            const int s = second_now();
+            const int after = second_now();
             closest_diff = -1;
             for (unsigned combo = 0; combo < (1u << open.size()); ++combo) {
                 std::vector<int> clocks;
                 for (std::size_t k = 0; k < open.size(); ++k)
                     clocks.push_back(entries_[open[k]].sent + ((combo >> k) & 1));
-                for (int shown : {s, s - 1, s + 1}) {
+                for (int shown = before - 1; shown <= after + 1; ++shown) {
                     const image& h = headless_shot(open, clocks, shown);
                     const long d = differing_pixels(last, h);
                     if (closest_diff < 0 || d < closest_diff) {
