@@ -2,6 +2,7 @@
 
 #include "platform/backend.h"
 #include "platform/cp437.h"
+#include "platform/pc_keyboard.h"
 
 #include <array>
 #include <cctype>
@@ -61,9 +62,6 @@ constexpr std::array<named_key, 31> named_keys = {{
     {"Return", 13, 0, -1, 10, 28},
 }};
 
-// Scan codes of the letter keys (US legends), A..Z.
-constexpr std::array<int, 26> letter_scan = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                             49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 bool equal_nocase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -160,7 +158,7 @@ bool key_bytes(std::string_view name, std::uint8_t bytes[2], int* count) {
             return true;
         case alt:
             if (letter) {
-                set_extended(bytes, count, letter_scan[upper - 'A']);
+                set_extended(bytes, count, platform::pc::letter_scan[upper - 'A']);
                 return true;
             }
             if (c >= '1' && c <= '9') { set_extended(bytes, count, 120 + (c - '1')); return true; }

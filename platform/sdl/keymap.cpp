@@ -1,6 +1,7 @@
 #include "platform/sdl/keymap.h"
 
 #include "platform/cp437.h"
+#include "platform/pc_keyboard.h"
 
 #include <string_view>
 
@@ -8,38 +9,33 @@ namespace platform::sdl {
 
 namespace {
 
-// Scan codes of the letters a..z on the PC keyboard.
-constexpr std::uint8_t letter_scans[26] = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, // a..m
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44, // n..z
-};
 
 // An extended key in its four forms: alone, with Shift, Ctrl, Alt.
 struct extended_key {
     SDL_Scancode key;
-    std::uint8_t plain, shift, ctrl, alt;
+    pc::key_forms forms;
 };
 
 constexpr extended_key extended_keys[] = {
-    {SDL_SCANCODE_F1, 59, 84, 94, 104},   {SDL_SCANCODE_F2, 60, 85, 95, 105},
-    {SDL_SCANCODE_F3, 61, 86, 96, 106},   {SDL_SCANCODE_F4, 62, 87, 97, 107},
-    {SDL_SCANCODE_F5, 63, 88, 98, 108},   {SDL_SCANCODE_F6, 64, 89, 99, 109},
-    {SDL_SCANCODE_F7, 65, 90, 100, 110},  {SDL_SCANCODE_F8, 66, 91, 101, 111},
-    {SDL_SCANCODE_F9, 67, 92, 102, 112},  {SDL_SCANCODE_F10, 68, 93, 103, 113},
-    {SDL_SCANCODE_HOME, 71, 71, 119, 151}, {SDL_SCANCODE_UP, 72, 72, 141, 152},
-    {SDL_SCANCODE_PAGEUP, 73, 73, 132, 153}, {SDL_SCANCODE_LEFT, 75, 75, 115, 155},
-    {SDL_SCANCODE_RIGHT, 77, 77, 116, 157}, {SDL_SCANCODE_END, 79, 79, 117, 159},
-    {SDL_SCANCODE_DOWN, 80, 80, 145, 160}, {SDL_SCANCODE_PAGEDOWN, 81, 81, 118, 161},
-    {SDL_SCANCODE_INSERT, 82, 82, 146, 162}, {SDL_SCANCODE_DELETE, 83, 83, 147, 163},
+    {SDL_SCANCODE_F1, pc::f1},   {SDL_SCANCODE_F2, pc::f2},
+    {SDL_SCANCODE_F3, pc::f3},   {SDL_SCANCODE_F4, pc::f4},
+    {SDL_SCANCODE_F5, pc::f5},   {SDL_SCANCODE_F6, pc::f6},
+    {SDL_SCANCODE_F7, pc::f7},  {SDL_SCANCODE_F8, pc::f8},
+    {SDL_SCANCODE_F9, pc::f9},  {SDL_SCANCODE_F10, pc::f10},
+    {SDL_SCANCODE_HOME, pc::home}, {SDL_SCANCODE_UP, pc::up},
+    {SDL_SCANCODE_PAGEUP, pc::page_up}, {SDL_SCANCODE_LEFT, pc::left},
+    {SDL_SCANCODE_RIGHT, pc::right}, {SDL_SCANCODE_END, pc::end},
+    {SDL_SCANCODE_DOWN, pc::down}, {SDL_SCANCODE_PAGEDOWN, pc::page_down},
+    {SDL_SCANCODE_INSERT, pc::insert}, {SDL_SCANCODE_DELETE, pc::del},
 };
 
 // The keypad with Num Lock off moves like the cursor keys.
 constexpr extended_key keypad_keys[] = {
-    {SDL_SCANCODE_KP_7, 71, 71, 119, 151}, {SDL_SCANCODE_KP_8, 72, 72, 141, 152},
-    {SDL_SCANCODE_KP_9, 73, 73, 132, 153}, {SDL_SCANCODE_KP_4, 75, 75, 115, 155},
-    {SDL_SCANCODE_KP_6, 77, 77, 116, 157}, {SDL_SCANCODE_KP_1, 79, 79, 117, 159},
-    {SDL_SCANCODE_KP_2, 80, 80, 145, 160}, {SDL_SCANCODE_KP_3, 81, 81, 118, 161},
-    {SDL_SCANCODE_KP_0, 82, 82, 146, 162}, {SDL_SCANCODE_KP_PERIOD, 83, 83, 147, 163},
+    {SDL_SCANCODE_KP_7, pc::home}, {SDL_SCANCODE_KP_8, pc::up},
+    {SDL_SCANCODE_KP_9, pc::page_up}, {SDL_SCANCODE_KP_4, pc::left},
+    {SDL_SCANCODE_KP_6, pc::right}, {SDL_SCANCODE_KP_1, pc::end},
+    {SDL_SCANCODE_KP_2, pc::down}, {SDL_SCANCODE_KP_3, pc::page_down},
+    {SDL_SCANCODE_KP_0, pc::insert}, {SDL_SCANCODE_KP_PERIOD, pc::del},
 };
 
 // Alt with the digit row, by key position: 1..9, 0, then the two keys
@@ -114,7 +110,7 @@ window_action key_down(key_translator& t, const SDL_KeyboardEvent& e, key_bytes&
 
     auto extended = [&](const extended_key& x) {
         out.push(0);
-        out.push(alt ? x.alt : ctrl ? x.ctrl : shift ? x.shift : x.plain);
+        out.push(x.forms.with(shift, ctrl, alt));
         t.drop_next_text = true;
     };
     for (const auto& x : extended_keys)
@@ -171,7 +167,7 @@ window_action key_down(key_translator& t, const SDL_KeyboardEvent& e, key_bytes&
         std::uint8_t scan = 0;
         char32_t own = 0;
         if (char32_t letter = key_letter(k)) {
-            scan = letter_scans[letter - 'a'];
+            scan = pc::letter_scan[letter - 'a'];
             own = letter;
         } else if (int i = digit_row_index(k.scancode); i >= 0) {
             scan = static_cast<std::uint8_t>(120 + i);
@@ -218,7 +214,7 @@ void text_input(key_translator& t, const SDL_TextInputEvent& e, key_bytes& out) 
 
 std::uint8_t letter_scan_code(char32_t letter) {
     letter = lower_case(letter);
-    return letter >= 'a' && letter <= 'z' ? letter_scans[letter - 'a'] : 0;
+    return letter >= 'a' && letter <= 'z' ? pc::letter_scan[letter - 'a'] : 0;
 }
 
 window_action translate_event(key_translator& t, const SDL_Event& e, key_bytes& out) {

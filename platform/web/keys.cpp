@@ -1,39 +1,35 @@
 #include "platform/web/keys.h"
 
 #include "platform/cp437.h"
+#include "platform/pc_keyboard.h"
 
 namespace platform::web {
 
 namespace {
 
-// Scan codes of the letter keys a..z (by position, US legends).
-constexpr std::uint8_t letter_scans[26] = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, // a..m
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44, // n..z
-};
 
 // An extended key in its four forms: alone, with Shift, Ctrl, Alt.
 struct extended_key {
     std::string_view code;
-    std::uint8_t plain, shift, ctrl, alt;
+    pc::key_forms forms;
 };
 
 constexpr extended_key extended_keys[] = {
-    {"F1", 59, 84, 94, 104},       {"F2", 60, 85, 95, 105},      {"F3", 61, 86, 96, 106},
-    {"F4", 62, 87, 97, 107},       {"F5", 63, 88, 98, 108},      {"F6", 64, 89, 99, 109},
-    {"F7", 65, 90, 100, 110},      {"F8", 66, 91, 101, 111},     {"F9", 67, 92, 102, 112},
-    {"F10", 68, 93, 103, 113},     {"Home", 71, 71, 119, 151},   {"ArrowUp", 72, 72, 141, 152},
-    {"PageUp", 73, 73, 132, 153},  {"ArrowLeft", 75, 75, 115, 155}, {"ArrowRight", 77, 77, 116, 157},
-    {"End", 79, 79, 117, 159},     {"ArrowDown", 80, 80, 145, 160}, {"PageDown", 81, 81, 118, 161},
-    {"Insert", 82, 82, 146, 162},  {"Delete", 83, 83, 147, 163},
+    {"F1", pc::f1},       {"F2", pc::f2},      {"F3", pc::f3},
+    {"F4", pc::f4},       {"F5", pc::f5},      {"F6", pc::f6},
+    {"F7", pc::f7},      {"F8", pc::f8},     {"F9", pc::f9},
+    {"F10", pc::f10},     {"Home", pc::home},   {"ArrowUp", pc::up},
+    {"PageUp", pc::page_up},  {"ArrowLeft", pc::left}, {"ArrowRight", pc::right},
+    {"End", pc::end},     {"ArrowDown", pc::down}, {"PageDown", pc::page_down},
+    {"Insert", pc::insert},  {"Delete", pc::del},
 };
 
 // The keypad with Num Lock off moves like the cursor keys.
 constexpr extended_key keypad_keys[] = {
-    {"Numpad7", 71, 71, 119, 151}, {"Numpad8", 72, 72, 141, 152}, {"Numpad9", 73, 73, 132, 153},
-    {"Numpad4", 75, 75, 115, 155}, {"Numpad6", 77, 77, 116, 157}, {"Numpad1", 79, 79, 117, 159},
-    {"Numpad2", 80, 80, 145, 160}, {"Numpad3", 81, 81, 118, 161}, {"Numpad0", 82, 82, 146, 162},
-    {"NumpadDecimal", 83, 83, 147, 163},
+    {"Numpad7", pc::home}, {"Numpad8", pc::up}, {"Numpad9", pc::page_up},
+    {"Numpad4", pc::left}, {"Numpad6", pc::right}, {"Numpad1", pc::end},
+    {"Numpad2", pc::down}, {"Numpad3", pc::page_down}, {"Numpad0", pc::insert},
+    {"NumpadDecimal", pc::del},
 };
 
 // Alt with the digit row, by key position: 1..9, 0, then the two keys after it.
@@ -99,7 +95,7 @@ key_result key_down(std::string_view code, std::string_view key, const key_modif
 
     auto extended = [&](const extended_key& x) {
         r.push(0);
-        r.push(alt ? x.alt : ctrl ? x.ctrl : shift ? x.shift : x.plain);
+        r.push(x.forms.with(shift, ctrl, alt));
         r.handled = true;
     };
     for (const auto& x : extended_keys)
@@ -165,7 +161,7 @@ key_result key_down(std::string_view code, std::string_view key, const key_modif
     }
     if (alt) {
         r.handled = true; // Alt with anything else gives nothing to the game
-        if (char letter = letter_of(code)) two(letter_scans[letter - 'a']);
+        if (char letter = letter_of(code)) two(pc::letter_scan[letter - 'a']);
         else if (int i = digit_row_index(code); i >= 0) two(static_cast<std::uint8_t>(120 + i));
         return r;
     }
