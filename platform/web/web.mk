@@ -17,7 +17,7 @@ OBJECTS := $(patsubst %.cpp,$(OUT)/obj/%.o,$(SOURCES))
 DATA := $(filter-out %.src.txt,$(wildcard data/*))
 
 # The version as the top CMakeLists.txt's project() line writes it.
-VERSION := $(shell sed -n 's/^project(tervalor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+VERSION := $(shell sed -n 's/^project.tervalor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 CXXFLAGS := -std=c++20 -O2 -Wall -Wextra -I. -MMD -MP -DTERVALOR_VERSION='"$(VERSION)"'
 LDFLAGS := -O2 -sASYNCIFY -sENVIRONMENT=web -sASYNCIFY_STACK_SIZE=65536 \
            -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16MB \
