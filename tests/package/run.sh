@@ -37,9 +37,12 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/tervalor-package.XXXXXX")
 xpid=""
 gpid=""
+installed=""
 cleanup() {
     [ -z "$gpid" ] || kill "$gpid" 2>/dev/null || true
     [ -z "$xpid" ] || kill "$xpid" 2>/dev/null || true
+    # Stopped between dpkg -i and dpkg -r: the machine gets its state back.
+    [ -z "$installed" ] || dpkg -r tervalor >/dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -147,7 +150,7 @@ fi
 for program in usr/games/tervalor usr/games/tervalor-launch usr/bin/tervalor-prn usr/bin/tervalor-headless; do
     name=${program##*/}
     # Without a display: --version never opens a window.
-    said=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$unpacked/$program" --version 2>&1 </dev/null) ||
+    said=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$unpacked/$program" --version 2>&1 </dev/null) ||
         said="(exit status $?) $said"
     if [ "$said" = "$name $version" ]; then
         ok "$name --version"
@@ -256,10 +259,11 @@ system_files() {
 }
 if [ "$(id -u)" != 0 ]; then
     echo "SKIPPED: dpkg -i and dpkg -r: not run as root"
-elif dpkg-query -W -f='${Status}' tervalor 2>/dev/null | grep -q 'installed'; then
-    echo "SKIPPED: dpkg -i and dpkg -r: a package tervalor is installed on this machine already (left alone)"
+elif state=$(dpkg-query -W -f='${db:Status-Status}' tervalor 2>/dev/null) && [ "$state" != not-installed ]; then
+    echo "SKIPPED: dpkg -i and dpkg -r: the package tervalor is on this machine already ($state; left alone)"
 else
     system_files >"$work/before.txt"
+    installed=1
     if dpkg -i "$deb" >"$work/dpkg.log" 2>&1; then
         if [ -x /usr/games/tervalor ] && [ "$(/usr/games/tervalor-launch --version)" = "tervalor-launch $version" ]; then
             ok "dpkg -i installs the game"
@@ -267,6 +271,7 @@ else
             not_ok "dpkg -i did not put the game in /usr/games"
         fi
         dpkg -r tervalor >>"$work/dpkg.log" 2>&1 || not_ok "dpkg -r tervalor"
+        installed=""
         system_files >"$work/after.txt"
         left=$(ls /var/lib/dpkg/info/tervalor.* /var/lib/dpkg/info/tervalor:* 2>/dev/null || true)
         if diff -u "$work/before.txt" "$work/after.txt" && [ -z "$left" ]; then
@@ -278,7 +283,6 @@ else
     else
         cat "$work/dpkg.log"
         not_ok "dpkg -i"
-        dpkg -r tervalor >/dev/null 2>&1 || true
     fi
 fi
 
