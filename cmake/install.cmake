@@ -45,11 +45,12 @@ if(TARGET tervalor-prn)
   tervalor_install_man(tervalor-prn 1)
 endif()
 
+# The launcher knows the version it was installed with (BUILD/tervalor-launch).
+configure_file(${PROJECT_SOURCE_DIR}/scripts/tervalor-launch ${PROJECT_BINARY_DIR}/tervalor-launch @ONLY)
+
 if(TARGET tervalor)
   install(TARGETS tervalor RUNTIME DESTINATION ${TERVALOR_INSTALL_GAMESDIR})
-  # The launcher knows the version it was installed with.
-  configure_file(${PROJECT_SOURCE_DIR}/scripts/tervalor-launch ${CMAKE_CURRENT_BINARY_DIR}/tervalor-launch @ONLY)
-  install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/tervalor-launch DESTINATION ${TERVALOR_INSTALL_GAMESDIR})
+  install(PROGRAMS ${PROJECT_BINARY_DIR}/tervalor-launch DESTINATION ${TERVALOR_INSTALL_GAMESDIR})
   tervalor_install_man(tervalor 6)
   tervalor_install_man(tervalor-launch 6)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/${TERVALOR_APP_ID}.desktop
