@@ -208,7 +208,8 @@ TEST_P(WritesWhereALinkOrAPipeIs, NothingOutsideIsTouchedAndTheFilesAreAsInAPlai
     const bool work_linked = p != named_pipe;
     const files now = robust::snapshot(dir);
     for (const auto& [n, bytes] : expected) {
-        if (n != "TRAVAIL.FIC" || !work_linked) EXPECT_EQ(file_of(now, n), bytes) << n;
+        if (n == "TRAVAIL.FIC" && work_linked) continue;
+        EXPECT_EQ(file_of(now, n), bytes) << n;
     }
     for (const std::string& n : names_in(dir)) {
         EXPECT_FALSE(n.size() > 4 && n.compare(n.size() - 4, 4, ".TMP") == 0) << n << " left behind";
@@ -283,12 +284,14 @@ TEST(TwoCopies, OnePlaysTheOtherSaysSoAndEnds) {
     const files expected = robust::snapshot(alone.dir);
     ASSERT_NE(file_of(expected, "SAUVEG02.SAV"), "<absent>");
 
-    for (int trial = 0; trial < 12; ++trial) {
+    for (int trial = 0; trial < 40; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         const save_scene sc = make_save_scene("together_" + std::to_string(trial));
         const std::string tags[2] = {"-a", "-b"};
         const hold holds[2] = {hold(sc.dir + tags[0]), hold(sc.dir + tags[1])};
+        std::atomic<bool> ended[2] = {false, false};
         std::future<robust::outcome> runs[2];
+        std::future<bool> at_hold[2];
         std::promise<void> go;
         std::shared_future<void> start = go.get_future().share();
         for (int i = 0; i < 2; ++i) {
@@ -297,20 +300,18 @@ TEST(TwoCopies, OnePlaysTheOtherSaysSoAndEnds) {
                 start.wait();
                 robust::watch w;
                 w.timeout_s = 30;
-                return robust::run_watched(sc.dir, script, w, {}, tags[i]);
+                robust::outcome o = robust::run_watched(sc.dir, script, w, {}, tags[i]);
+                ended[i] = true;
+                return o;
             });
+            at_hold[i] = std::async(std::launch::async, [&, i] { return holds[i].reached(hold_ms, &ended[i]); });
         }
         go.set_value();
-        // The one that comes to its hold plays; the other must end meanwhile.
-        int player = -1;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(hold_ms);
-        while (player < 0 && std::chrono::steady_clock::now() < until)
-            for (int i = 0; i < 2 && player < 0; ++i)
-                if (holds[i].reached(50)) player = i;
-        ASSERT_GE(player, 0) << "neither copy came to its menu";
+        // The one that comes to its hold plays; the other ends meanwhile.
+        const bool came[2] = {at_hold[0].get(), at_hold[1].get()};
+        ASSERT_NE(came[0], came[1]) << (came[0] ? "both copies played" : "neither copy came to its menu");
+        const int player = came[0] ? 0 : 1;
         const int other = 1 - player;
-        ASSERT_EQ(runs[other].wait_for(std::chrono::seconds(20)), std::future_status::ready)
-            << "the second copy did not end";
         const robust::outcome second = runs[other].get();
         EXPECT_EQ(second.exit_code, 0) << second.err;
         EXPECT_TRUE(shows_message(in_dir(sc.dir, "c" + tags[other] + ".png"), folder_in_use));

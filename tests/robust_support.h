@@ -303,24 +303,27 @@ struct hold {
         }
     }
     std::string script() const { return "shot " + first + " raw\nshot " + second + " raw\n"; }
-    // false when the program did not come to the hold within timeout_ms.
-    bool reached(int timeout_ms) const { return drain(first, timeout_ms); }
-    bool release(int timeout_ms) const { return drain(second, timeout_ms); }
+    // false when the program did not come to the hold within timeout_ms,
+    // or ended before it (when *ended, set once its run is over, is given).
+    bool reached(int timeout_ms, const std::atomic<bool>* ended = nullptr) const {
+        return drain(first, timeout_ms, ended);
+    }
+    bool release(int timeout_ms) const { return drain(second, timeout_ms, nullptr); }
 
     // Reads the shot a program writes into the pipe until the program has
-    // closed it.  Only the wait for the writer is bounded by timeout_ms (a
-    // reader that left half-way would make the shot fail).
-    static bool drain(const std::string& path, int timeout_ms) {
+    // closed it.  Only the wait for the writer ends at timeout_ms or when
+    // the run is over: a reader that left while the program still meant to
+    // write would make its shot fail.
+    static bool drain(const std::string& path, int timeout_ms, const std::atomic<bool>* ended) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return false;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         bool writer_seen = false, done = false;
         char buf[65536];
         while (!done) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            if (!writer_seen && left.count() <= 0) break;
+            if (!writer_seen && (std::chrono::steady_clock::now() >= until || (ended != nullptr && *ended))) break;
             pollfd p{fd, POLLIN, 0};
-            const int n = ::poll(&p, 1, writer_seen ? 1000 : static_cast<int>(left.count()));
+            const int n = ::poll(&p, 1, 20);
             if (n < 0 && errno != EINTR) break;
             if (n <= 0) continue;
             const ssize_t got = ::read(fd, buf, sizeof buf);
