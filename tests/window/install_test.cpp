@@ -82,6 +82,26 @@ TEST(window_launcher, seeds_the_game_folder_once_and_never_overwrites_the_player
     EXPECT_EQ(read_file(folder / "SCORES.FIC"), read_file(source / "data" / "SCORES.FIC"));
 }
 
+// Files copied from a DOS disk in lower case are the player's: none of them
+// gets a delivered copy beside it in capitals.
+TEST(window_launcher, seeds_no_file_the_folder_holds_in_another_letter_case) {
+    fs::path root = fs::current_path() / "window-launch" / "case";
+    fs::remove_all(root);
+    fs::path home = root / "home", out = root / "where.txt";
+    fs::path folder = home / ".local" / "share" / "tervalor";
+    fs::create_directories(folder);
+    std::ofstream(folder / "configur.mat") << "settings from a DOS disk";
+    std::ofstream(folder / "Scores.Fic") << "scores from a DOS disk";
+    fs::path game = fake_game(root);
+    ASSERT_EQ(launch({"--game", game.string(), "--data", (source / "data").string()},
+                     {"HOME=" + home.string(), "XDG_DATA_HOME=", "FAKE_OUT=" + out.string()}),
+              0);
+    EXPECT_FALSE(fs::exists(folder / "CONFIGUR.MAT"));
+    EXPECT_FALSE(fs::exists(folder / "SCORES.FIC"));
+    EXPECT_EQ(read_file(folder / "configur.mat"), "settings from a DOS disk");
+    EXPECT_EQ(read_file(folder / "LISTFICH.FIC"), read_file(source / "data" / "LISTFICH.FIC")) << "the others are seeded";
+}
+
 TEST(window_launcher, takes_xdg_data_home_when_it_is_an_absolute_path) {
     fs::path root = fs::current_path() / "window-launch" / "xdg";
     fs::remove_all(root);
