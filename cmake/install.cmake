@@ -3,6 +3,8 @@
 #   bin/tervalor-launch     starts it in ${XDG_DATA_HOME:-~/.local/share}/tervalor,
 #                           seeded from share/tervalor on the first run
 #   bin/tervalor-headless   the game on a script, for bug reports and tests
+#   libexec/tervalor/tervalor-message
+#                           the window in which the launcher shows a failure
 #   share/tervalor/         the delivered data files
 #   share/applications/, share/metainfo/, share/icons/hicolor/
 #   share/man/man1, man6 and share/man/fr/man1, man6: the manual pages
@@ -51,6 +53,7 @@ configure_file(${PROJECT_SOURCE_DIR}/scripts/tervalor-launch ${PROJECT_BINARY_DI
 if(TARGET tervalor)
   install(TARGETS tervalor RUNTIME DESTINATION ${TERVALOR_INSTALL_GAMESDIR})
   install(PROGRAMS ${PROJECT_BINARY_DIR}/tervalor-launch DESTINATION ${TERVALOR_INSTALL_GAMESDIR})
+  install(TARGETS tervalor-message RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tervalor)
   tervalor_install_man(tervalor 6)
   tervalor_install_man(tervalor-launch 6)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/${TERVALOR_APP_ID}.desktop

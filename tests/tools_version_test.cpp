@@ -24,6 +24,9 @@ const program programs[] = {
     {TERVALOR_AIDE, "tervalor-aide"},
     // The launcher as installed, its version written in.
     {TERVALOR_LAUNCH_CONFIGURED, "tervalor-launch"},
+#ifdef TERVALOR_MESSAGE
+    {TERVALOR_MESSAGE, "tervalor-message"},
+#endif
 };
 
 // Standard output of the command line, and its exit status.

@@ -103,6 +103,7 @@ sort >"$work/expected.txt" <<EOF
 /usr/bin/tervalor-prn
 /usr/games/tervalor
 /usr/games/tervalor-launch
+/usr/libexec/tervalor/tervalor-message
 /usr/share/applications/org.tervalor.Tervalor.desktop
 /usr/share/doc/tervalor/README.md.gz
 /usr/share/doc/tervalor/changelog.Debian.gz
@@ -147,7 +148,8 @@ else
     not_ok "the copyright file is not the machine-readable one with the fonts' credits"
 fi
 
-for program in usr/games/tervalor usr/games/tervalor-launch usr/bin/tervalor-prn usr/bin/tervalor-headless; do
+for program in usr/games/tervalor usr/games/tervalor-launch usr/bin/tervalor-prn usr/bin/tervalor-headless \
+    usr/libexec/tervalor/tervalor-message; do
     name=${program##*/}
     # Without a display: --version never opens a window.
     said=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$unpacked/$program" --version 2>&1 </dev/null) ||
