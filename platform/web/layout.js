@@ -40,37 +40,45 @@ var TervalorLayout = (function () {
   }
 
   // The strip's thickness when it stands below the picture or beside it
-  // (CSS pixels), measured as the style sheet lays it out.
+  // (CSS pixels), as the style sheet lays it out.
   function stripSize(place) {
     frame.classList.remove('strip-below', 'strip-side');
     frame.classList.add('strip-' + place);
     var r = strip.getBoundingClientRect();
-    return place === 'below' ? r.height : r.width;
+    return Math.ceil(place === 'below' ? r.height : r.width);
   }
 
+  // The picture is placed and sized in whole CSS pixels, each a whole
+  // number of device pixels where the ratio allows it: the browser then
+  // shows every pixel of the canvas as one pixel of the screen.
   function layout() {
     var dpr = window.devicePixelRatio || 1;
     var full = document.fullscreenElement === frame;
-    var top = full ? 0 : frame.getBoundingClientRect().top + window.scrollY;
-    var boxW = full ? window.innerWidth : frame.parentElement.clientWidth;
-    var boxH = window.innerHeight - top;
-    var pic, place = 'none';
+    view.style.margin = '0';
+    var f = frame.getBoundingClientRect();
+    var top = full ? 0 : f.top;
+    var lead = Math.ceil(top) - top;           // down to a whole CSS pixel
+    var roomW = Math.floor(f.width), roomH = Math.floor(window.innerHeight - Math.ceil(top));
+    var pic, place = 'none', across = 0, down = 0;
     if (!strip.hidden) {
       var below = stripSize('below'), side = stripSize('side');
-      var a = fit(boxW * dpr, (boxH - below) * dpr);
-      var b = fit((boxW - side) * dpr, boxH * dpr);
-      if (a.w >= b.w) { pic = a; place = 'below'; } else { pic = b; place = 'side'; }
+      var a = fit(roomW * dpr, (roomH - below) * dpr);
+      var b = fit((roomW - side) * dpr, roomH * dpr);
+      if (a.w >= b.w) { pic = a; place = 'below'; down = below; } else { pic = b; place = 'side'; across = side; }
     } else {
-      pic = fit(boxW * dpr, boxH * dpr);
+      pic = fit(roomW * dpr, roomH * dpr);
     }
     frame.classList.remove('strip-below', 'strip-side');
     if (place !== 'none') frame.classList.add('strip-' + place);
-    pic.w = Math.max(1, pic.w);
-    pic.h = Math.max(1, pic.h);
-    view.style.width = (pic.w / dpr) + 'px';
-    view.style.height = (pic.h / dpr) + 'px';
-    current = { dpr: dpr, cssWidth: pic.w / dpr, cssHeight: pic.h / dpr, width: pic.w, height: pic.h, strip: place };
-    resize(pic.w, pic.h);
+    var cssW = Math.max(1, Math.floor(pic.w / dpr + 1e-9)), cssH = Math.max(1, Math.floor(pic.h / dpr + 1e-9));
+    // Centred across (and down, in full screen).
+    view.style.marginLeft = Math.max(0, Math.floor((roomW - cssW - across) / 2)) + 'px';
+    view.style.marginTop = (lead + (full ? Math.max(0, Math.floor((roomH - cssH - down) / 2)) : 0)) + 'px';
+    view.style.width = cssW + 'px';
+    view.style.height = cssH + 'px';
+    var w = Math.round(cssW * dpr), h = Math.round(cssH * dpr);
+    current = { dpr: dpr, cssWidth: cssW, cssHeight: cssH, width: w, height: h, strip: place };
+    resize(w, h);
   }
 
   // The picture's canvas takes w x h device pixels; everything is drawn again.
@@ -126,12 +134,11 @@ var TervalorLayout = (function () {
   }
 
   // The screen pixel under a point of the viewport (CSS pixels, fractions
-  // kept), measured on the device pixels the picture covers.
+  // kept).
   function screenPoint(clientX, clientY) {
     var r = view.getBoundingClientRect();
-    var dpr = window.devicePixelRatio || 1;
-    var x = Math.floor((clientX * dpr - Math.round(r.left * dpr)) * W / view.width);
-    var y = Math.floor((clientY * dpr - Math.round(r.top * dpr)) * H / view.height);
+    var x = Math.floor((clientX - r.left) * W / r.width);
+    var y = Math.floor((clientY - r.top) * H / r.height);
     return { x: Math.min(W - 1, Math.max(0, x)), y: Math.min(H - 1, Math.max(0, y)) };
   }
 
@@ -161,12 +168,14 @@ var TervalorLayout = (function () {
       if (el) controls.observe(el);
     });
     // Where the browser puts the picture on whole device pixels of another
-    // size than asked (rounding), the canvas takes the size it is shown at.
+    // size than asked (its rounding of the CSS size, a pixel or two), the
+    // canvas takes the size it is shown at.
     var shown = new ResizeObserver(function (entries) {
       var e = entries[entries.length - 1];
       var box = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
       if (!box || !box.inlineSize || !box.blockSize) return;
-      if (box.inlineSize !== view.width || box.blockSize !== view.height) {
+      var dw = Math.abs(box.inlineSize - view.width), dh = Math.abs(box.blockSize - view.height);
+      if ((dw || dh) && dw <= 2 && dh <= 2) {
         current.width = box.inlineSize;
         current.height = box.blockSize;
         resize(box.inlineSize, box.blockSize);
