@@ -19,11 +19,13 @@
 
 var TervalorTouch = (function () {
   var view = document.getElementById('screen');
+  var frame = document.getElementById('frame');
   var strip = document.getElementById('touchbar');
   var field = document.getElementById('keys');
   var game = null;        // { mouse(x, y, down, up), key(code, key), activate() } from page.js
   var held = 0;           // mouse buttons down, as the game was told (bit 0 left, 1 right, 2 middle)
   var hold = 500, slop = 10;
+  var longPresses = 0;    // right clicks made so far (for the tests)
 
   function tell(point, down, up) {
     if (game) game.mouse(point ? point.x : -1, point ? point.y : 0, down, up);
@@ -31,16 +33,26 @@ var TervalorTouch = (function () {
 
   function at(e) { return TervalorLayout.screenPoint(e.clientX, e.clientY); }
 
+  // On the picture: over the canvas, or over the frame or the strip (not
+  // one of its buttons) within the canvas's box, where the browser's hit
+  // test may give a neighbour the last fraction of a pixel.
+  function onPicture(e) {
+    if (e.target === view) return true;
+    if (e.target !== frame && e.target !== strip) return false;
+    var r = view.getBoundingClientRect();
+    return e.clientX >= r.left && e.clientX < r.right && e.clientY >= r.top && e.clientY < r.bottom;
+  }
+
   // ------------------------------------------------------------ mouse
   // Pointer events carry every button change (a second button pressed
   // while one is held comes as a move) and fractional positions.
   function mouse(e) {
-    var onPicture = e.target === view;
+    var over = onPicture(e);
     var now = e.buttons & 7;            // 1 left, 2 right, 4 middle, as the game counts them
-    var down = onPicture ? now & ~held : 0;
+    var down = over ? now & ~held : 0;
     var up = held & ~now;
     held = (held & now) | down;
-    if (onPicture || down || up) tell(onPicture ? at(e) : null, down, up);
+    if (over || down || up) tell(over ? at(e) : null, down, up);
   }
 
   // ------------------------------------------------------------ touch
@@ -58,6 +70,7 @@ var TervalorTouch = (function () {
     touch.timer = setTimeout(function () {
       if (!touch || touch.moved) return;
       touch.long = true;
+      ++longPresses;
       tell(touch.point, 2, 0);
       tell(null, 0, 2);
     }, hold);
@@ -121,7 +134,7 @@ var TervalorTouch = (function () {
     game = hooks;
     window.addEventListener('pointerdown', function (e) {
       if (e.pointerType === 'touch') {
-        if (e.target === view) touchDown(e);
+        if (onPicture(e)) touchDown(e);
         else showStrip();
       } else {
         mouse(e);
@@ -153,5 +166,5 @@ var TervalorTouch = (function () {
 
   if (window.matchMedia && matchMedia('(pointer: coarse)').matches) showStrip();
 
-  return { install: install, showStrip: showStrip };
+  return { install: install, showStrip: showStrip, longPresses: function () { return longPresses; } };
 })();
