@@ -376,13 +376,16 @@ var Module = { tervalor: {} };
     firstFrameMs: 0,
     startMs: t0,
     // For the tests.
+    // Both wake a game that waits for a key, so that it polls again at once
+    // rather than at the end of its wait.
     settled: function () {
-      return new Promise(function (resolve) { settledWaiters.push(resolve); });
+      return new Promise(function (resolve) { settledWaiters.push(resolve); wake(); });
     },
     shot: function () {
       return new Promise(function (resolve) {
         shotResolve = resolve;
         shotWanted = 1;
+        wake();
       });
     },
     // The game's clock from that local date and time on; frozen there
