@@ -326,6 +326,13 @@ void extended(std::uint8_t scan) {
     }
 }
 
+void keys(const pc::key_bytes& bytes) {
+    for (int i = 0; i < bytes.count; ++i) {
+        if (bytes.byte[i] == 0 && i + 1 < bytes.count) extended(bytes.byte[++i]);
+        else key(bytes.byte[i]);
+    }
+}
+
 bool keys_pending() { return key_count > 0; }
 
 void clear_keys() { key_head = key_count = 0; }
