@@ -59,7 +59,6 @@ var TervalorTouch = (function () {
   var touch = null;       // { id, x, y (where pressed, CSS), point, timer, long }
 
   function touchDown(e) {
-    showStrip();
     if (touch) {           // a second finger: a pinch, not a click
       cancelTouch();
       return;
@@ -93,14 +92,18 @@ var TervalorTouch = (function () {
     var t = touch;
     cancelTouch();
     if (game) game.activate();
-    if (t.long) return;
-    tell(t.point, 1, 0);
-    tell(null, 0, 1);
+    if (!t.long) {
+      tell(t.point, 1, 0);
+      tell(null, 0, 1);
+    }
   }
 
+  // The strip comes with the first touch, once the finger is off the
+  // picture (the picture then moves over to make room for it).
   function cancelTouch() {
     if (touch) clearTimeout(touch.timer);
     touch = null;
+    showStrip();
   }
 
   // ------------------------------------------------------------ the strip

@@ -209,7 +209,12 @@ async function typeByTouch(page, ch) {
   if ([...ch].length !== 1) throw new Error(`no touch for the key ${ch}`);
   const up = await page.evaluate(() => document.getElementById('keys').getAttribute('inputmode') === 'text' &&
                                        document.activeElement === document.getElementById('keys'));
-  if (!up) await tapButton(page, 't-keyboard');
+  if (!up) {
+    await tapButton(page, 't-keyboard');
+    const now = await page.evaluate(() => [document.getElementById('keys').getAttribute('inputmode'),
+                                           document.activeElement && document.activeElement.id]);
+    assert.deepEqual(now, ['text', 'keys'], '"Clavier" gives the focus to the field that brings up the device\'s keyboard');
+  }
   await page.keyboard.insertText(ch);
 }
 

@@ -162,6 +162,8 @@ for (const name of ['phone portrait', 'phone landscape']) {
   test(`${name}, by touch alone: help, the four value editors, a whole game won against the computer, a save with a comment, the top twenty, the save resumed`, async () => {
     const { page, context } = await openGame(env, { device: devices[name] });
     checkLayout(name, await geometry(page));
+    // Until "Clavier", the field that takes the keys brings up no keyboard of the device's.
+    assert.equal(await page.evaluate(() => document.getElementById('keys').getAttribute('inputmode')), 'none');
     const shots = await replay(page, script, { touch: true });
     expectSame(`touch-${name.replace(/\W+/g, '-')}`, shots, headless.shots);
     for (const file of ['LISTFICH.FIC', 'SAUVEG01.SAV', 'SCORES.FIC', 'CONFIGUR.MAT']) {
@@ -174,3 +176,21 @@ for (const name of ['phone portrait', 'phone landscape']) {
     await context.close();
   });
 }
+
+test('a laptop with a touch screen: the mouse and the finger mixed, each as it is alone', async () => {
+  const parts = [
+    { touch: false, text: 'click 470 13\nshot perdus-oui.png raw\n' },
+    { touch: true, text: 'click 470 13\nshot perdus-non.png raw\nclick 250 13 right\nshot aide.png raw\n' },
+    { touch: false, text: 'click 600 302\nshot menu.png\nclick 250 13 right\nshot aide-souris.png raw\n' },
+    { touch: true, text: 'key Escape\nshot menu-doigt.png\n' },
+  ];
+  const want = runHeadless(gameDir('mixed'), parts.map((p) => p.text).join(''));
+  assert.equal(want.code, 3, want.stderr);
+  const { page, context } = await openGame(env, { device: { viewport: { width: 1366, height: 768 }, hasTouch: true } });
+  const shots = {};
+  for (const p of parts) Object.assign(shots, await replay(page, p.text, { touch: p.touch }));
+  expectSame('touch-mixed', shots, want.shots);
+  checkLayout('laptop with a touch screen', await geometry(page));
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
