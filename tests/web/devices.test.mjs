@@ -5,7 +5,8 @@
 // back from the canvas is the headless runner's; the canvas holds that
 // screen scaled by the window's rule (nearest-neighbour at whole multiples,
 // sharp in between) and is shown one canvas pixel to one screen pixel; the
-// pointer lands on the screen pixel under it at every scale; a zoom change
+// pointer lands on the screen pixel under it at every scale, also in full
+// screen; a zoom change
 // and a rotation in the middle of a game keep the game going at the new
 // scale.
 import { after, before, test } from 'node:test';
@@ -132,10 +133,19 @@ for (const [name, device] of Object.entries(devices)) {
     assert.equal(r.model, 0, `${name}: the canvas differs from the screen scaled by the window's rule, first at ${r.first}`);
     assert.equal(r.shown, 0, `${name}: the browser does not show the canvas pixel for pixel`);
     await checkPointer(name, page);
+    // In full screen: the whole screen is the room.
+    await page.click('#b-fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const full = await geometry(page);
+    assert.equal(full.frameTop, 0);
+    checkLayout(`${name} in full screen`, full);
+    await checkPointer(`${name} in full screen`, page);
     assert.deepEqual(page.errors, []);
     const p = g.picture;
+    const share = (q) => (100 * q.picture.cssWidth * q.picture.cssHeight / (q.viewport.width * q.viewport.height)).toFixed(1);
     console.log(`# ${name}: ${p.cssWidth} x ${p.cssHeight} CSS px, ${p.width} x ${p.height} device px, ` +
-                `${(100 * p.cssWidth * p.cssHeight / (g.viewport.width * g.viewport.height)).toFixed(1)} % of the viewport`);
+                `${share(g)} % of the viewport; in full screen ${full.picture.cssWidth} x ${full.picture.cssHeight}, ${share(full)} %`);
     await context.close();
   });
 }
