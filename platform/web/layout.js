@@ -25,7 +25,6 @@ var TervalorLayout = (function () {
   var mid = null, mctx = null;       // the screen at the next whole multiple (sharp scaling)
   var kx = 1, ky = 1;                // that multiple across and down
   var whole = 0;                     // the whole multiple the picture is at, 0 between them
-  var listeners = [];
 
   // What the last layout gave (the tests read it): the picture's size in
   // CSS pixels and in device pixels, where the touch strip stands.
@@ -56,8 +55,8 @@ var TervalorLayout = (function () {
     var full = document.fullscreenElement === frame;
     view.style.margin = '0';
     var f = frame.getBoundingClientRect();
-    var top = full ? 0 : f.top;
-    var lead = Math.ceil(top) - top;           // down to a whole CSS pixel
+    var top = full ? 0 : f.top + window.scrollY;  // below the page's bar, however far the page is scrolled
+    var lead = Math.ceil(top) - top;              // down to a whole CSS pixel
     var roomW = Math.floor(f.width), roomH = Math.floor(window.innerHeight - Math.ceil(top));
     var pic, place = 'none', across = 0, down = 0;
     if (!strip.hidden) {
@@ -102,7 +101,6 @@ var TervalorLayout = (function () {
       }
     }
     paint(0, 0, W, H);
-    listeners.forEach(function (f) { f(current); });
   }
 
   // The screen area (x, y, w, h) changed in the source: drawn again on the page.
@@ -185,12 +183,10 @@ var TervalorLayout = (function () {
   }
 
   return {
-    source: source,
     context: sctx,
     layout: layout,
     paint: paint,
     screenPoint: screenPoint,
     current: function () { return current; },
-    onChange: function (f) { listeners.push(f); },
   };
 })();
