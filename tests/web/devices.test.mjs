@@ -107,14 +107,20 @@ async function screenLettersOf(page) {
 // bottom edges.
 const probes = [[0, 0], [639, 479], [319, 239], [320, 240], [101, 13], [577, 401]];
 
-async function checkPointer(name, page) {
+// A tap too, on a touch screen, in the welcome screen's picture (where a
+// click does nothing).
+const tapProbes = [[319, 239], [320, 240], [160, 300], [463, 401]];
+
+async function checkPointer(name, page, touch = false) {
   const b = await page.locator('#screen').boundingBox();
-  for (const [x, y] of probes) {
+  const tries = probes.map((p) => ['mouse', p]).concat(touch ? tapProbes.map((p) => ['tap', p]) : []);
+  for (const [how, [x, y]] of tries) {
     for (const f of [0.1, 0.9]) {
       const px = b.x + (x + f) * b.width / 640, py = b.y + (y + f) * b.height / 480;
-      await page.mouse.move(px, py);
+      if (how === 'mouse') await page.mouse.move(px, py);
+      else await page.touchscreen.tap(px, py);
       const at = await page.evaluate(() => Module.tervalor.pointer());
-      assert.deepEqual([at.x, at.y], [x, y], `${name}: the pointer at (${px}, ${py}) lands on screen pixel (${x}, ${y})`);
+      assert.deepEqual([at.x, at.y], [x, y], `${name}: the ${how} at (${px}, ${py}) lands on screen pixel (${x}, ${y})`);
     }
   }
 }
@@ -132,7 +138,7 @@ for (const [name, device] of Object.entries(devices)) {
     const r = await checkPicture(page, letters, png);
     assert.equal(r.model, 0, `${name}: the canvas differs from the screen scaled by the window's rule, first at ${r.first}`);
     assert.equal(r.shown, 0, `${name}: the browser does not show the canvas pixel for pixel`);
-    await checkPointer(name, page);
+    await checkPointer(name, page, !!device.hasTouch);
     // In full screen: the whole screen is the room.
     await page.click('#b-fullscreen');
     await page.waitForFunction(() => document.fullscreenElement !== null);
