@@ -156,12 +156,21 @@ export function parseScript(text) {
 // ---------------------------------------------------------------- touch
 // The finger on the page: a tap, a press held until the page has made it a
 // right click, a tap on a button of the touch strip.
+// (Through the browser's protocol, so that a device without a touch screen
+// can be touched too.)
+async function touchOf(page) {
+  if (!page.cdp) page.cdp = await page.context().newCDPSession(page);
+  return page.cdp;
+}
+
 export async function tap(page, x, y) {
-  await page.touchscreen.tap(x, y);
+  const cdp = await touchOf(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
 export async function longPress(page, x, y) {
-  if (!page.cdp) page.cdp = await page.context().newCDPSession(page);
+  await touchOf(page);
   const before = await page.evaluate(() => TervalorTouch.longPresses());
   await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
   await page.waitForFunction((n) => TervalorTouch.longPresses() > n, before);

@@ -177,20 +177,27 @@ for (const name of ['phone portrait', 'phone landscape']) {
   });
 }
 
-test('a laptop with a touch screen: the mouse and the finger mixed, each as it is alone', async () => {
+test('a laptop whose pointer is a mouse, touched: no strip until the first touch, which lands where the picture was; mouse and finger mixed, each as it is alone', async () => {
+  // The first tap is near the right edge of "Perdus:", which the strip
+  // coming in moves to the left.
   const parts = [
     { touch: false, text: 'click 470 13\nshot perdus-oui.png raw\n' },
-    { touch: true, text: 'click 470 13\nshot perdus-non.png raw\nclick 250 13 right\nshot aide.png raw\n' },
+    { touch: true, text: 'click 505 13\nshot perdus-non.png raw\nclick 250 13 right\nshot aide.png raw\n' },
     { touch: false, text: 'click 600 302\nshot menu.png\nclick 250 13 right\nshot aide-souris.png raw\n' },
     { touch: true, text: 'key Escape\nshot menu-doigt.png\n' },
   ];
   const want = runHeadless(gameDir('mixed'), parts.map((p) => p.text).join(''));
   assert.equal(want.code, 3, want.stderr);
-  const { page, context } = await openGame(env, { device: { viewport: { width: 1366, height: 768 }, hasTouch: true } });
+  const { page, context } = await openGame(env, { device: { viewport: { width: 1366, height: 768 } } });
   const shots = {};
-  for (const p of parts) Object.assign(shots, await replay(page, p.text, { touch: p.touch }));
+  for (const [i, p] of parts.entries()) {
+    if (i === 1) assert.equal((await geometry(page)).strip, null, 'no strip before the first touch');
+    Object.assign(shots, await replay(page, p.text, { touch: p.touch }));
+  }
   expectSame('touch-mixed', shots, want.shots);
-  checkLayout('laptop with a touch screen', await geometry(page));
+  const g = await geometry(page);
+  assert.equal(g.picture.strip, 'side');
+  checkLayout('laptop touched', g);
   assert.deepEqual(page.errors, []);
   await context.close();
 });
