@@ -56,7 +56,7 @@ var TervalorTouch = (function () {
   }
 
   // ------------------------------------------------------------ touch
-  var touch = null;       // { id, x, y (where pressed, CSS), point, timer, long }
+  var touch = null;       // { id, x, y (where pressed, CSS), point, timer, moved, long }
 
   function touchDown(e) {
     if (touch) {           // a second finger: a pinch, not a click
@@ -101,7 +101,8 @@ var TervalorTouch = (function () {
   // The strip comes with the first touch, once the finger is off the
   // picture (the picture then moves over to make room for it).
   function cancelTouch() {
-    if (touch) clearTimeout(touch.timer);
+    if (!touch) return;
+    clearTimeout(touch.timer);
     touch = null;
     showStrip();
   }

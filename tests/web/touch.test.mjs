@@ -191,7 +191,11 @@ test('a laptop whose pointer is a mouse, touched: no strip until the first touch
   const { page, context } = await openGame(env, { device: { viewport: { width: 1366, height: 768 } } });
   const shots = {};
   for (const [i, p] of parts.entries()) {
-    if (i === 1) assert.equal((await geometry(page)).strip, null, 'no strip before the first touch');
+    if (i === 1) {
+      // Nor when the window loses the focus (a mouse user switching away).
+      await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+      assert.equal((await geometry(page)).strip, null, 'no strip before the first touch');
+    }
     Object.assign(shots, await replay(page, p.text, { touch: p.touch }));
   }
   expectSame('touch-mixed', shots, want.shots);
