@@ -205,3 +205,23 @@ test('a rotation of the phone in the middle of a game: the strip moves beside th
       assert.equal(g.picture.strip, 'side');
     });
 });
+
+test('a notice above the picture takes its room: the picture shrinks to stay whole on screen, and grows back when it goes', async () => {
+  const { page, context } = await openGame(env, { device: devices.laptop });
+  const before = await geometry(page);
+  await page.evaluate(() => {
+    const n = document.getElementById('notice');
+    n.textContent = 'Une ligne de la page au-dessus du jeu.';
+    n.className = 'info';
+    n.hidden = false;
+  });
+  await page.waitForFunction((w) => Module.tervalor.picture().width < w, before.picture.width);
+  const g = await geometry(page);
+  assert.ok(g.frameTop > before.frameTop);
+  checkLayout('laptop with a notice', g);
+  await page.evaluate(() => { document.getElementById('notice').hidden = true; });
+  await page.waitForFunction((w) => Module.tervalor.picture().width === w, before.picture.width);
+  checkLayout('laptop without the notice', await geometry(page));
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
