@@ -94,6 +94,17 @@ void compose_screen(std::uint8_t* out);
 // framebuffer (for a backend that copies the frame its own way).
 void draw_cursor(std::uint8_t* image);
 
+// A close request (see platform.h): the window closed, the headless close
+// command.  close_seen() says the game took notice of the latest one (it
+// counted it, or a key read ended on it).
+void close_request();
+bool close_seen();
+// The system's signals that end the program (SIGTERM, SIGHUP, SIGINT) become
+// end requests from here on.
+void catch_end_signals();
+// No request received yet (reset_all does it too).
+void forget_requests();
+
 // Pushes buffered printer bytes to IMPRIM.PRN (also done at every poll and
 // delay, and at stop).
 void flush_printer();

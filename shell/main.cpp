@@ -3,6 +3,7 @@
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "shell/leave.h"
 #include "shell/menu.h"
 #include "shell/startup.h"
 #include "storage/config_file.h"
@@ -52,9 +53,6 @@ int main(int argc, char** argv) {
 
     run_main_menu();
 
-    store_exit_save_name();
-    open_work_file(file_mode::create); // TRAVAIL.FIC left existing and empty
-    close_work_file();
-    closegraph();
+    finish_program();
     return end_program();
 }

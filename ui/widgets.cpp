@@ -5,6 +5,7 @@
 
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "shell/leave.h"
 #include "ui/input.h"
 #include "ui/mouse.h"
 
@@ -147,7 +148,8 @@ int edit_line(int x, int y, int len, int colour) {
         outtextxy(x, y, line_buffer);
 
         key_char = platform::read_key();
-        const int c = key_char;
+        // A request to leave the program ends the field as Escape.
+        const int c = leave_check() == leave_unwinding ? 27 : key_char;
         if (c == 27) {
             result = 0;
         } else if (c == 13 || c == 10) {

@@ -139,6 +139,15 @@ void deliver(platform::backend::poll_kind kind) {
                     continue;
                 }
                 return;
+            case command::close:
+                if (!s.key_pushed) {
+                    platform::feed::close_request();
+                    s.key_pushed = true;
+                    return;
+                }
+                if (!platform::feed::close_seen()) return;
+                s.pending = nullptr; // the program took notice of it
+                continue;
             case command::wait:
                 if (s.ticks >= s.wait_until) {
                     s.pending = nullptr;
@@ -171,9 +180,11 @@ void deliver(platform::backend::poll_kind kind) {
 }
 
 // The action being delivered, unless it is a key already read to its last
-// byte (which the next poll would notice).
+// byte or a close already noticed (which the next poll would see).
 const command* undelivered() {
     if (s.pending != nullptr && s.pending->kind == command::key && s.key_pushed && !platform::feed::keys_pending())
+        return nullptr;
+    if (s.pending != nullptr && s.pending->kind == command::close && s.key_pushed && platform::feed::close_seen())
         return nullptr;
     return s.pending;
 }

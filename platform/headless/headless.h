@@ -24,14 +24,16 @@
 //   move X Y         the pointer moves, no button
 //   wait MS          MS ms of virtual time pass, from the next input poll, with
 //                    nothing pressed
+//   close            a request to close the program, as the window's close
+//                    button gives it (see platform.h)
 //   clock YYYY-MM-DD HH:MM:SS   sets the date and time of day
 //   shot FILE [raw]  a 640 x 480 PNG of the screen with the visible mouse
 //                    cursor (raw: the framebuffer alone)
 //
-// Actions (key, type, click, wait) are delivered one at a time, each after
-// the program consumed the one before: a key when its last byte has been
-// read, a click when a mouse poll has seen it, a wait when its time has
-// passed.  The other commands take effect when they are reached; those
+// Actions (key, type, click, wait, close) are delivered one at a time, each
+// after the program consumed the one before: a key when its last byte has
+// been read, a click when a mouse poll has seen it, a wait when its time has
+// passed, a close when the program took notice of it.  The other commands take effect when they are reached; those
 // before the first action take effect at load time, before the program
 // starts.  A shot is taken at the program's next input poll (key test, key
 // read, mouse read) after everything before it was consumed: it shows what

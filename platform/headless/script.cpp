@@ -280,6 +280,10 @@ parse_result parse_script(std::string_view text) {
             cmd.kind = command::wait;
             cmd.ms = ms;
             result.commands.push_back(cmd);
+        } else if (verb == "close") {
+            if (!args.empty()) return fail("close takes nothing");
+            cmd.kind = command::close;
+            result.commands.push_back(cmd);
         } else if (verb == "clock") {
             if (args.size() != 2 || !parse_clock(args[0], args[1], &cmd.seconds))
                 return fail("clock takes YYYY-MM-DD HH:MM:SS");

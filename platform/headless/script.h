@@ -10,7 +10,7 @@
 namespace headless {
 
 struct command {
-    enum kind_t { key, click, move, wait, clock, shot } kind = key;
+    enum kind_t { key, click, move, wait, clock, shot, close } kind = key;
     int line = 0;                  // 1-based line of the script
     std::uint8_t bytes[2] = {0, 0}; // key: the byte, or 0 and the scan code
     int byte_count = 0;
@@ -20,7 +20,7 @@ struct command {
     std::int64_t seconds = 0;      // clock: local calendar seconds
     std::string file;              // shot
     bool raw = false;              // shot
-    bool is_action() const { return kind == key || kind == click || kind == wait; }
+    bool is_action() const { return kind == key || kind == click || kind == wait || kind == close; }
 };
 
 struct parse_result {

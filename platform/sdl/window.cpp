@@ -281,13 +281,17 @@ void take_screenshot() {
 }
 
 // ---------------------------------------------------------------- events
-void quit() {
-    // Closing the window ends the game, as switching the PC off did.
-    platform::stop();
-    std::exit(0);
+// Alt+F4 closes the window where no window manager takes it first.
+bool is_close_key(const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F4 && (e.key.keysym.mod & KMOD_ALT) &&
+           !(e.key.keysym.mod & (KMOD_CTRL | KMOD_SHIFT));
 }
 
 void handle(const SDL_Event& e) {
+    if (is_close_key(e)) {
+        if (!e.key.repeat) feed::close_request();
+        return;
+    }
     key_bytes bytes;
     window_action action = translate_event(w.keys, e, bytes);
     for (int i = 0; i < bytes.count; ++i) {
@@ -301,7 +305,7 @@ void handle(const SDL_Event& e) {
     else if (action == window_action::screenshot) take_screenshot();
 
     switch (e.type) {
-    case SDL_QUIT: quit(); break;
+    case SDL_QUIT: feed::close_request(); break; // the game leaves as its "Quitter" does
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -385,6 +389,7 @@ void start(int, char**) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the platform takes SIGTERM and SIGINT itself
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fail("cannot open the window");
 
     const int k = desktop_factor();
