@@ -42,6 +42,7 @@ struct state {
     const command* pending = nullptr;     // the action being delivered
     bool key_pushed = false;
     std::int64_t wait_until = 0;
+    std::int64_t polls_left = 0;          // polls: input polls still to pass
     int idle_polls = 0;
     int key_polls = 0; // keyboard polls while a click waits for a mouse poll
     // executable
@@ -99,7 +100,7 @@ void apply(const command& c) {
     case command::move: platform::feed::pointer(c.x, c.y); break;
     case command::clock:
         s.clock_base = c.seconds;
-        s.clock_set_ticks = s.ticks;
+        s.clock_set_ticks = s.ticks - c.ms; // ms into that second
         break;
     case command::shot: take_shot(c); break;
     default: break;
@@ -123,6 +124,21 @@ void deliver(platform::backend::poll_kind kind) {
                 if (platform::feed::keys_pending()) return;
                 s.pending = nullptr; // read to its last byte
                 continue;
+            case command::polls:
+                if (s.polls_left == 0) {
+                    s.pending = nullptr;
+                    continue;
+                }
+                --s.polls_left;
+                return;
+            case command::press:
+            case command::release:
+                if (kind != poll_kind::mouse) return; // kept for the next mouse poll
+                platform::feed::pointer(a.x, a.y);
+                if (a.kind == command::press) platform::feed::button_down(a.buttons);
+                else platform::feed::button_up(a.buttons);
+                s.pending = nullptr;
+                return; // what follows waits for the next poll
             case command::click:
                 if (kind == poll_kind::mouse) {
                     platform::feed::pointer(a.x, a.y);
@@ -176,6 +192,7 @@ void deliver(platform::backend::poll_kind kind) {
         s.key_polls = 0;
         if (c.kind == command::click) platform::feed::pointer(c.x, c.y);
         if (c.kind == command::wait) s.wait_until = s.ticks + c.ms;
+        if (c.kind == command::polls) s.polls_left = c.ms;
     }
 }
 

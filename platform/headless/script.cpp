@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <initializer_list>
 
 namespace headless {
 
@@ -110,10 +111,15 @@ std::vector<std::string_view> words(std::string_view s) {
     return out;
 }
 
-bool parse_clock(std::string_view date, std::string_view time, std::int64_t* seconds) {
+bool parse_clock(std::string_view date, std::string_view time, std::int64_t* seconds, std::int64_t* ms) {
     int y, mo, d, h, mi, se;
     char tail;
     std::string ds(date), ts(time);
+    *ms = 0;
+    if (ts.size() == 12 && ts[8] == '.') { // milliseconds
+        if (!parse_int(time.substr(9), ms) || *ms < 0) return false;
+        ts.resize(8);
+    }
     if (ds.size() != 10 || ts.size() != 8) return false;
     if (std::sscanf(ds.c_str(), "%4d-%2d-%2d%c", &y, &mo, &d, &tail) != 3) return false;
     if (std::sscanf(ts.c_str(), "%2d:%2d:%2d%c", &h, &mi, &se, &tail) != 3) return false;
@@ -130,6 +136,16 @@ bool parse_clock(std::string_view date, std::string_view time, std::int64_t* sec
 } // namespace
 
 bool key_bytes(std::string_view name, std::uint8_t bytes[2], int* count) {
+    // Any byte by its number: Byte+N an ordinary one, Scan+N an extended one.
+    for (const char* prefix : {"Byte+", "Scan+"}) {
+        std::int64_t n;
+        if (name.size() > 5 && equal_nocase(name.substr(0, 5), prefix) && parse_int(name.substr(5), &n) && n >= 0 &&
+            n <= 255) {
+            if (prefix[0] == 'B') set_plain(bytes, count, static_cast<int>(n));
+            else set_extended(bytes, count, static_cast<int>(n));
+            return true;
+        }
+    }
     enum { none, alt, ctrl, shift } modifier = none;
     int c = single_character(name);
     if (c < 0) {
@@ -193,6 +209,27 @@ bool key_bytes(std::string_view name, std::uint8_t bytes[2], int* count) {
     return false;
 }
 
+std::string key_name(const std::uint8_t bytes[2], int count) {
+    auto same = [&](const std::string& name) {
+        std::uint8_t b[2];
+        int n = 0;
+        return key_bytes(name, b, &n) && n == count && b[0] == bytes[0] && (n == 1 || b[1] == bytes[1]);
+    };
+    if (count == 1 && bytes[0] > 32 && bytes[0] != 127) {
+        char one[2] = {static_cast<char>(bytes[0]), 0};
+        std::string c = cp437::to_utf8(one);
+        if (same(c)) return c;
+    }
+    for (const char* modifier : {"", "Shift+", "Ctrl+", "Alt+"}) {
+        for (const named_key& k : named_keys)
+            if (same(std::string(modifier) + k.name)) return std::string(modifier) + k.name;
+        if (modifier[0] == 'C' || modifier[0] == 'A')
+            for (const char* c = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-="; *c; ++c)
+                if (same(std::string(modifier) + *c)) return std::string(modifier) + *c;
+    }
+    return (count == 1 ? "Byte+" : "Scan+") + std::to_string(count == 1 ? bytes[0] : bytes[1]);
+}
+
 parse_result parse_script(std::string_view text) {
     parse_result result;
     int line_no = 0;
@@ -251,16 +288,17 @@ parse_result parse_script(std::string_view text) {
                 set_plain(k.bytes, &k.byte_count, b);
                 result.commands.push_back(k);
             }
-        } else if (verb == "click" || verb == "move") {
-            bool click = verb == "click";
+        } else if (verb == "click" || verb == "move" || verb == "press" || verb == "release") {
+            bool click = verb != "move";
             std::int64_t x, y;
             if (args.size() < 2 || args.size() > (click ? 3u : 2u))
-                return fail(click ? "click takes X Y and optionally left, right, middle or left+right"
-                                  : "move takes X Y");
+                return fail(click ? std::string(verb) + " takes X Y and optionally left, right, middle or left+right"
+                                  : std::string("move takes X Y"));
             if (!parse_int(args[0], &x) || !parse_int(args[1], &y) || x < -10000 || x > 10000 ||
                 y < -10000 || y > 10000)
                 return fail("bad position '" + std::string(args[0]) + " " + std::string(args[1]) + "'");
-            cmd.kind = click ? command::click : command::move;
+            cmd.kind = verb == "click" ? command::click : verb == "press" ? command::press
+                       : verb == "release"  ? command::release : command::move;
             cmd.x = static_cast<int>(x);
             cmd.y = static_cast<int>(y);
             cmd.buttons = 1;
@@ -280,13 +318,20 @@ parse_result parse_script(std::string_view text) {
             cmd.kind = command::wait;
             cmd.ms = ms;
             result.commands.push_back(cmd);
+        } else if (verb == "polls") {
+            std::int64_t n;
+            if (args.size() != 1 || !parse_int(args[0], &n) || n < 0 || n > 1000000000)
+                return fail("polls takes a number of input polls");
+            cmd.kind = command::polls;
+            cmd.ms = n;
+            result.commands.push_back(cmd);
         } else if (verb == "close") {
             if (!args.empty()) return fail("close takes nothing");
             cmd.kind = command::close;
             result.commands.push_back(cmd);
         } else if (verb == "clock") {
-            if (args.size() != 2 || !parse_clock(args[0], args[1], &cmd.seconds))
-                return fail("clock takes YYYY-MM-DD HH:MM:SS");
+            if (args.size() != 2 || !parse_clock(args[0], args[1], &cmd.seconds, &cmd.ms))
+                return fail("clock takes YYYY-MM-DD HH:MM:SS[.mmm]");
             cmd.kind = command::clock;
             result.commands.push_back(cmd);
         } else if (verb == "shot") {
