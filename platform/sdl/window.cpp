@@ -16,7 +16,7 @@
 #include "platform/sdl/recorder.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/speaker.h"
-#include "platform/sdl/title.h"
+#include "platform/sdl/x11.h"
 
 #include <SDL.h>
 
@@ -53,6 +53,8 @@ struct window_state {
     sample_axis xs, ys;
     bool focused = false;
     bool fullscreen = false;
+    bool managed_fullscreen = false; // the window manager made it full screen
+    SDL_Rect windowed{};             // without a window manager: where the window was
     key_translator keys;
     // Where the system cannot warp the pointer (Wayland), the game's pointer
     // follows the relative motion from where the game put it.
@@ -302,8 +304,33 @@ void set_title(const std::string& title) { set_window_title(w.window, title); }
 
 void toggle_fullscreen() {
     w.fullscreen = !w.fullscreen;
-    SDL_SetWindowFullscreen(w.window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     w.surface = nullptr; // the size changes
+    if (w.fullscreen && window_manager_running(w.window)) {
+        SDL_SetWindowFullscreen(w.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        w.managed_fullscreen = true;
+        return;
+    }
+    if (!w.fullscreen && w.managed_fullscreen) {
+        SDL_SetWindowFullscreen(w.window, 0);
+        w.managed_fullscreen = false;
+        return;
+    }
+    // No window manager to ask: the window itself covers its display,
+    // without a border, and comes back to where it was.
+    if (w.fullscreen) {
+        SDL_GetWindowPosition(w.window, &w.windowed.x, &w.windowed.y);
+        SDL_GetWindowSize(w.window, &w.windowed.w, &w.windowed.h);
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w.window)), &display) != 0) return;
+        SDL_SetWindowBordered(w.window, SDL_FALSE);
+        SDL_SetWindowPosition(w.window, display.x, display.y);
+        SDL_SetWindowSize(w.window, display.w, display.h);
+        SDL_RaiseWindow(w.window);
+    } else {
+        SDL_SetWindowSize(w.window, w.windowed.w, w.windowed.h);
+        SDL_SetWindowPosition(w.window, w.windowed.x, w.windowed.y);
+        SDL_SetWindowBordered(w.window, SDL_TRUE);
+    }
 }
 
 void take_screenshot() {

@@ -1,4 +1,5 @@
-// The window's title, in UTF-8 wherever the desktop reads it.
+// What the window asks of X11 directly: its title in UTF-8 wherever the
+// desktop reads it, and whether a window manager runs.
 #pragma once
 
 #include <SDL.h>
@@ -11,5 +12,9 @@ namespace platform::sdl {
 // UTF-8 text as UTF8_STRING (SDL would pass WM_NAME through the C locale's
 // character set and leave _NET_WM_NAME as it was).
 void set_window_title(SDL_Window* window, const std::string& utf8);
+
+// A window manager runs on the window's X display (one that says so on the
+// root window, as the desktop's managers do).  false off X11.
+bool window_manager_running(SDL_Window* window);
 
 } // namespace platform::sdl
