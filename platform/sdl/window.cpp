@@ -197,15 +197,16 @@ void present() {
 // To the game; while recording, to the recorder, which lets it through poll
 // by poll; while a replay plays, nowhere.
 namespace player {
-void key(std::uint8_t b) {
+void keys(const pc::key_bytes& bytes) {
     if (recorder::replaying()) return;
-    if (recorder::active()) recorder::key(b);
-    else feed::key(b);
-}
-void extended(std::uint8_t scan) {
-    if (recorder::replaying()) return;
-    if (recorder::active()) recorder::extended(scan);
-    else feed::extended(scan);
+    if (!recorder::active()) {
+        feed::keys(bytes);
+        return;
+    }
+    for (int i = 0; i < bytes.count; ++i) {
+        if (bytes.byte[i] == 0 && i + 1 < bytes.count) recorder::extended(bytes.byte[++i]);
+        else recorder::key(bytes.byte[i]);
+    }
 }
 void pointer(int x, int y) {
     if (recorder::replaying()) return;
@@ -365,17 +366,11 @@ void handle(const SDL_Event& e) {
         if (!e.key.repeat) player::close();
         return;
     }
-    key_bytes bytes;
-    window_action action = translate_event(w.keys, e, bytes);
-    for (int i = 0; i < bytes.count; ++i) {
-        if (bytes.byte[i] == 0 && i + 1 < bytes.count) {
-            player::extended(bytes.byte[++i]);
-        } else {
-            player::key(bytes.byte[i]);
-        }
-    }
-    if (action == window_action::toggle_fullscreen) toggle_fullscreen();
-    else if (action == window_action::screenshot) take_screenshot();
+    pc::key_bytes bytes;
+    const pc::host_action action = translate_event(w.keys, e, bytes);
+    player::keys(bytes);
+    if (action == pc::host_action::toggle_fullscreen) toggle_fullscreen();
+    else if (action == pc::host_action::screenshot) take_screenshot();
 
     switch (e.type) {
     case SDL_QUIT: player::close(); break; // the game leaves as its "Quitter" does
@@ -422,12 +417,9 @@ void handle(const SDL_Event& e) {
 void pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
-    key_bytes bytes;
+    pc::key_bytes bytes;
     translate_flush(w.keys, bytes);
-    for (int i = 0; i < bytes.count; ++i) {
-        if (bytes.byte[i] == 0 && i + 1 < bytes.count) player::extended(bytes.byte[++i]);
-        else player::key(bytes.byte[i]);
-    }
+    player::keys(bytes);
     // Escape held for a second ends a replay: the player takes over.
     if (recorder::replaying() && SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] &&
         clock_type::now() - w.escape_down >= std::chrono::seconds(1)) {
