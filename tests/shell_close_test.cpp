@@ -80,6 +80,9 @@ const close_case cases[] = {
      "key Escape\nkey Q\nkey N\nkey Q\n", false},
     {"top_twenty", "key M\n", "close\n", "key Escape\nkey Q\n", false},
     {"question_before_leaving", "key Escape\n", "close\n", "key Escape\nkey Q\n", false},
+    {"printer_question", "key Alt+P\n", "close\n", "key Escape\nkey Q\n", false},
+    {"overflow_test", "key D\nkey Right\nkey Right\nkey Enter\nkey N\n", "close\n", "key Escape\nkey Q\n", false},
+    {"pause", game_with_moves + "key P\n", "close\nkey N\n", "key Escape\nkey Q\nkey N\nkey Q\n", false},
 };
 
 void PrintTo(const close_case& c, std::ostream* os) { *os << c.name; }

@@ -31,6 +31,7 @@ struct state {
     in_flight pending = in_flight::none;
     std::int64_t polls = 0;        // polls since the last delivery point
     bool wrote_action = false;
+    std::int64_t last_action_ms = 0; // real time of the last action written
     std::string text;              // printable keys not yet written (one type line)
     // The virtual clock, as the headless runner keeps it.
     std::int64_t ticks = 0;
@@ -94,6 +95,15 @@ void write_clock(std::int64_t ms) {
 // (the very first action always says so: a move before it would be taken
 // before the program starts).
 void write_polls() {
+    // For the reader: the real time since the last action, when it is a
+    // second or more.
+    const std::int64_t now = real_ms();
+    if (r.wrote_action && now - r.last_action_ms >= 1000) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "# %.1f s later", static_cast<double>(now - r.last_action_ms) / 1000);
+        line(buf);
+    }
+    r.last_action_ms = now;
     if (r.polls > 0 || !r.wrote_action) line("polls " + std::to_string(r.polls));
     r.wrote_action = true;
     r.polls = 0;
