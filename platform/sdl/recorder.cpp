@@ -1,12 +1,12 @@
 #include "platform/sdl/recorder.h"
 
 #include "platform/cp437.h"
+#include "platform/headless/player.h"
 #include "platform/headless/script.h"
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -33,24 +33,14 @@ struct state {
     bool wrote_action = false;
     std::int64_t last_action_ms = 0; // real time of the last action written
     std::string text;              // printable keys not yet written (one type line)
-    // The virtual clock, as the headless runner keeps it.
-    std::int64_t ticks = 0;
-    std::int64_t clock_base = 0;
-    std::int64_t clock_set_ticks = 0;
 };
 state r;
 
-// tervalor --replay: the script played back at the game's input polls.
-struct replay_state {
-    bool on = false;
-    bool started = false;
-    std::vector<headless::command> script;
-    std::size_t next = 0;
-    const headless::command* pending = nullptr;
-    bool given = false;            // the pending action was handed to the game
-    std::int64_t left = 0;         // polls still to pass; a wait's end
-};
-replay_state p;
+// The headless runner's player: its virtual clock while recording, and the
+// recording it plays back (tervalor --replay).
+headless::player runner;
+bool replay_on = false;      // a replay plays
+bool replay_started = false; // a replay was started: its clock stays
 
 // The real local time, in milliseconds of the runner's calendar.
 std::int64_t real_ms() {
@@ -63,7 +53,7 @@ std::int64_t real_ms() {
                1000 + ms;
 }
 
-std::int64_t virtual_ms() { return r.clock_base * 1000 + (r.ticks - r.clock_set_ticks); }
+std::int64_t virtual_ms() { return runner.clock_base * 1000 + (runner.ticks - runner.clock_set_ticks); }
 
 void flush_text() {
     // Trailing spaces of a line are easily lost: they go as keys.
@@ -87,8 +77,7 @@ void write_clock(std::int64_t ms) {
     std::snprintf(buf, sizeof buf, "clock %04d-%02d-%02d %02d:%02d:%02d.%03d", d.year, d.month, d.day, d.hour,
                   d.minute, d.second, static_cast<int>(ms % 1000));
     line(buf);
-    r.clock_base = seconds;
-    r.clock_set_ticks = r.ticks - ms % 1000;
+    runner.set_clock(seconds, ms % 1000);
 }
 
 // "polls N" before an action, unless nothing passed since the last one
@@ -138,6 +127,7 @@ void queue_input(const input& in) {
 
 bool start(const std::string& path) {
     r = state{};
+    runner = headless::player{};
     r.file = std::fopen(path.c_str(), "wb");
     if (r.file == nullptr) return false;
     std::fprintf(r.file, "# Tervalor %s, a session recorded by tervalor --record; replay it with\n"
@@ -166,84 +156,35 @@ bool replay_start(const std::string& path, std::string* error) {
         return false;
     }
     r = state{};
-    r.clock_base = real_ms() / 1000; // a script that does not set the clock starts now
-    p = replay_state{};
-    p.on = p.started = true;
-    p.script = std::move(parsed.commands);
+    runner = headless::player{};
+    runner.set_clock(real_ms() / 1000, 0); // a script that does not set the clock starts now
+    runner.install(std::move(parsed.commands));
+    replay_on = replay_started = true;
     return true;
 }
 
-bool replaying() { return p.on; }
+bool replaying() { return replay_on; }
 
-bool virtual_clock() { return r.file != nullptr || p.started; }
+bool virtual_clock() { return r.file != nullptr || replay_started; }
 
 void replay_stop() {
-    p.on = false;
+    replay_on = false;
     feed::button_up(7);
 }
 
 namespace {
 
 void replay_at_poll(backend::poll_kind kind) {
-    using headless::command;
     for (;;) {
-        if (p.pending != nullptr) {
-            const command& a = *p.pending;
-            switch (a.kind) {
-            case command::key:
-                if (!p.given) {
-                    if (a.byte_count == 2) feed::extended(a.bytes[1]);
-                    else feed::key(a.bytes[0]);
-                    p.given = true;
-                    return;
-                }
-                if (feed::keys_pending()) return;
-                break;
-            case command::close:
-                if (!p.given) {
-                    feed::close_request();
-                    p.given = true;
-                    return;
-                }
-                if (!feed::close_seen()) return;
-                break;
-            case command::polls:
-                if (p.left > 0) {
-                    --p.left;
-                    return;
-                }
-                break;
-            case command::wait:
-                if (r.ticks < p.left && kind != backend::poll_kind::key_wait) return;
-                r.ticks = std::max(r.ticks, p.left);
-                break;
-            case command::click:
-            case command::press:
-            case command::release:
-                if (kind != backend::poll_kind::mouse) return;
-                feed::pointer(a.x, a.y);
-                if (a.kind != command::release) feed::button_down(a.buttons);
-                if (a.kind != command::press) feed::button_up(a.buttons);
-                p.pending = nullptr;
-                return; // what follows waits for the next poll
-            default: break;
-            }
-            p.pending = nullptr;
-        }
-        if (p.next >= p.script.size()) { // played to its end: the player takes over
-            p.on = false;
+        switch (runner.deliver(kind)) {
+        case headless::player::result::more: return;
+        case headless::player::result::used_up: // played to its end: the player takes over
+            replay_on = false;
             return;
-        }
-        const command& c = p.script[p.next++];
-        if (c.kind == command::move) {
-            feed::pointer(c.x, c.y);
-        } else if (c.kind == command::clock) {
-            r.clock_base = c.seconds;
-            r.clock_set_ticks = r.ticks - c.ms;
-        } else if (c.is_action()) {
-            p.pending = &c;
-            p.given = false;
-            p.left = c.kind == command::wait ? r.ticks + c.ms : c.ms;
+        case headless::player::result::shot_failed:
+            std::fprintf(stderr, "tervalor: replay line %d: cannot write the shot %s\n", runner.failed_shot->line,
+                         runner.failed_shot->file.c_str());
+            break;
         }
     }
 }
@@ -311,7 +252,7 @@ void pointer_warped() {
 }
 
 void at_poll(backend::poll_kind kind) {
-    if (p.on) replay_at_poll(kind);
+    if (replay_on) replay_at_poll(kind);
     if (r.file == nullptr) return;
     // The action given before: consumed yet?  This poll is then the one the
     // runner goes on from.
@@ -392,17 +333,14 @@ void at_poll(backend::poll_kind kind) {
 }
 
 void slept(int ms) {
-    if (ms > 0) r.ticks += ms;
+    runner.sleep(ms);
 }
 
-std::int64_t ticks_ms() { return r.ticks; }
+std::int64_t ticks_ms() { return runner.ticks; }
 
-date_time now() {
-    const std::int64_t elapsed = r.ticks - r.clock_set_ticks;
-    return feed::civil_from_seconds(r.clock_base + elapsed / 1000, static_cast<int>(elapsed % 1000 / 10));
-}
+date_time now() { return runner.now(); }
 
-std::int64_t calendar_seconds() { return r.clock_base + (r.ticks - r.clock_set_ticks) / 1000; }
+std::int64_t calendar_seconds() { return runner.calendar_seconds(); }
 
 void finish() {
     if (r.file == nullptr) return;

@@ -293,3 +293,23 @@ TEST(window_record, a_session_recorded_in_the_window_replays_headless_to_the_sam
         EXPECT_EQ(read_file(g.dir() / f), read_file(h / f)) << f;
     }
 }
+
+TEST(window_record, a_replay_plays_the_script_in_the_window_and_ignores_the_player) {
+    // A game against the computer with a limit of a second a move, saved
+    // with a comment, then closed and "non" to the question.
+    const std::string script = "clock 2026-02-03 10:20:30.400\nkey L\nkey Right\nkey Enter\nkey N\nkey Space\n"
+                               "wait 3000\nkey S\nkey N\ntype Rejouée\nkey Enter\nwait 3000\nclose\nkey N\n";
+    fs::path h = game_dir("replay-headless");
+    ASSERT_EQ(run_headless(h, script), 0) << read_file(h / "stderr.txt");
+    const fs::path file = fs::current_path() / "window-games" / "replay.txt";
+    std::ofstream(file) << script;
+    window_program g("replay", {"--replay", file.string()});
+    ASSERT_TRUE(g.ready());
+    // The player's keys and clicks change nothing while it plays.
+    g.keys({"q", "a", "Escape"});
+    EXPECT_EQ(g.wait_end(30000), 0);
+    for (const char* f : {"CONFIGUR.MAT", "LISTFICH.FIC", "SAUVEG01.SAV", "SCORES.FIC", "TRAVAIL.FIC"}) {
+        ASSERT_TRUE(fs::exists(g.dir() / f)) << f;
+        EXPECT_EQ(read_file(g.dir() / f), read_file(h / f)) << f;
+    }
+}
