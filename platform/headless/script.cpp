@@ -138,18 +138,12 @@ parse_result parse_script(std::string_view text) {
                 else return fail("unknown button '" + std::string(b) + "'");
             }
             result.commands.push_back(cmd);
-        } else if (verb == "wait") {
-            std::int64_t ms;
-            if (args.size() != 1 || !parse_int(args[0], &ms) || ms < 0 || ms > 100000000)
-                return fail("wait takes a number of milliseconds");
-            cmd.kind = command::wait;
-            cmd.ms = ms;
-            result.commands.push_back(cmd);
-        } else if (verb == "polls") {
+        } else if (verb == "wait" || verb == "polls") {
+            const bool wait = verb == "wait";
             std::int64_t n;
-            if (args.size() != 1 || !parse_int(args[0], &n) || n < 0 || n > 1000000000)
-                return fail("polls takes a number of input polls");
-            cmd.kind = command::polls;
+            if (args.size() != 1 || !parse_int(args[0], &n) || n < 0 || n > (wait ? 100000000 : 1000000000))
+                return fail(wait ? "wait takes a number of milliseconds" : "polls takes a number of input polls");
+            cmd.kind = wait ? command::wait : command::polls;
             cmd.ms = n;
             result.commands.push_back(cmd);
         } else if (verb == "close") {

@@ -220,23 +220,23 @@ void pointer(int x, int y) {
     queue_input(in);
 }
 
-void button_down(int mask) {
+namespace {
+
+// A button going down or up where the pointer was last queued.
+void queue_button(input::kind_t kind, int mask) {
     input in;
-    in.kind = input::down;
+    in.kind = kind;
     in.mask = mask;
     in.x = r.x;
     in.y = r.y;
     queue_input(in);
 }
 
-void button_up(int mask) {
-    input in;
-    in.kind = input::up;
-    in.mask = mask;
-    in.x = r.x;
-    in.y = r.y;
-    queue_input(in);
-}
+} // namespace
+
+void button_down(int mask) { queue_button(input::down, mask); }
+
+void button_up(int mask) { queue_button(input::up, mask); }
 
 void close() {
     input in;

@@ -23,13 +23,7 @@ public:
     void SetUp() override {
         server = new xvfb;
         ASSERT_TRUE(server->start(1920, 1440)) << "Xvfb did not start";
-        const fs::path home = fs::current_path() / "fullscreen-home";
-        fs::create_directories(home);
-        ::setenv("DISPLAY", server->display.c_str(), 1);
-        ::setenv("HOME", home.c_str(), 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        platform::start(0, nullptr);
-        window_id = find_window(*server, "^Tervalor$");
+        window_id = open_window_here(*server, fs::current_path() / "fullscreen-home");
         ASSERT_FALSE(window_id.empty()) << "no window named Tervalor";
     }
     void TearDown() override {
@@ -41,20 +35,6 @@ public:
 
 const auto* registered = ::testing::AddGlobalTestEnvironment(new fullscreen_environment);
 
-image expected_screen() {
-    image img;
-    img.width = platform::screen_width;
-    img.height = platform::screen_height;
-    img.rgb.resize(static_cast<std::size_t>(img.width) * img.height * 3);
-    const std::uint8_t* fb = platform::framebuffer();
-    for (int i = 0; i < img.width * img.height; ++i) {
-        const std::uint32_t c = platform::palette_rgb[fb[i] & 15];
-        img.rgb[i * 3] = static_cast<std::uint8_t>(c >> 16);
-        img.rgb[i * 3 + 1] = static_cast<std::uint8_t>(c >> 8);
-        img.rgb[i * 3 + 2] = static_cast<std::uint8_t>(c);
-    }
-    return img;
-}
 
 void draw_pattern() {
     std::uint8_t* fb = platform::framebuffer();
@@ -67,7 +47,7 @@ void draw_pattern() {
 // shows the framebuffer at that scale; false after 10 s.
 bool f11_gives(int width, int height, std::string* seen) {
     xdotool(*server, {"key", "--window", window_id, "F11"});
-    const image want = expected_screen();
+    const image want = screen_image(platform::framebuffer());
     const std::int64_t end = now_ms() + 10000;
     while (now_ms() < end) {
         platform::key_waiting(); // an input poll: events taken in, the window presented
