@@ -38,8 +38,7 @@ void take_leave_request() {
 
 void finish_program() {
     store_exit_save_name();
-    open_work_file(file_mode::create); // TRAVAIL.FIC left existing and empty
-    close_work_file();
+    empty_work_file(); // TRAVAIL.FIC left existing and empty
     closegraph();
 }
 
