@@ -132,6 +132,20 @@ public:
     }
     void close() { send_delete_window(server_, window_); }
     int wait_end(int timeout_ms = 15000) { return wait_exit(game_, timeout_ms); }
+    // The exit status when the program ended within timeout_ms, else -1
+    // (the program goes on).
+    int ended_within(int timeout_ms) {
+        const std::int64_t end = now_ms() + timeout_ms;
+        while (now_ms() < end) {
+            int st = 0;
+            if (::waitpid(game_.pid, &st, WNOHANG) == game_.pid) {
+                game_.pid = -1;
+                return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
     pid_t pid() const { return game_.pid; }
     const fs::path& dir() const { return dir_; }
     const fs::path& home() const { return home_; }
@@ -312,4 +326,26 @@ TEST(window_record, a_replay_plays_the_script_in_the_window_and_ignores_the_play
         ASSERT_TRUE(fs::exists(g.dir() / f)) << f;
         EXPECT_EQ(read_file(g.dir() / f), read_file(h / f)) << f;
     }
+}
+
+TEST(window_record, escape_held_for_a_second_ends_a_replay_and_the_player_takes_over) {
+    const fs::path file = fs::current_path() / "window-games" / "long-replay.txt";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "wait 600000\nkey A\n";
+    window_program g("replay-escape", {"--replay", file.string()});
+    ASSERT_TRUE(g.ready());
+    g.wait_for(menu_shown);
+    const std::string config_before = read_file(g.dir() / "CONFIGUR.MAT");
+    xdotool(g.server(), {"keydown", "--window", g.window(), "Escape"});
+    // Q leaves the program once the replay has let the player in.
+    int status = -1;
+    const std::int64_t end = now_ms() + 15000;
+    while (status < 0 && now_ms() < end) {
+        g.keys({"q"});
+        status = g.ended_within(200);
+    }
+    xdotool(g.server(), {"keyup", "--window", g.window(), "Escape"});
+    EXPECT_EQ(status, 0) << "Q never reached the game";
+    // The replay's own key never came: the opponent is as it was.
+    EXPECT_EQ(read_file(g.dir() / "CONFIGUR.MAT").substr(0, 60), config_before.substr(0, 60));
 }
