@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <initializer_list>
 #include <vector>
 
 namespace platform::sdl::recorder {
@@ -28,6 +29,7 @@ struct state {
     std::FILE* file = nullptr;
     std::deque<input> queue;
     int x = 320, y = 240;          // the player's pointer, as last queued
+    int held = 0;                  // the player's buttons down, as last queued
     in_flight pending = in_flight::none;
     std::int64_t polls = 0;        // polls since the last delivery point
     bool wrote_action = false;
@@ -234,9 +236,18 @@ void queue_button(input::kind_t kind, int mask) {
 
 } // namespace
 
-void button_down(int mask) { queue_button(input::down, mask); }
+void button_down(int mask) {
+    r.held |= mask;
+    queue_button(input::down, mask);
+}
 
-void button_up(int mask) { queue_button(input::up, mask); }
+// Only buttons that are down go up, one at a time (the window lets all of
+// them go when it loses the focus).
+void button_up(int mask) {
+    for (int bit : {1, 2, 4})
+        if (mask & r.held & bit) queue_button(input::up, bit);
+    r.held &= ~mask;
+}
 
 void close() {
     input in;
