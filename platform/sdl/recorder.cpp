@@ -208,6 +208,7 @@ void extended(std::uint8_t scan) {
 }
 
 void pointer(int x, int y) {
+    if (x == r.x && y == r.y) return; // where it already is
     r.x = x;
     r.y = y;
     if (!r.queue.empty() && r.queue.back().kind == input::move) {
@@ -255,7 +256,9 @@ void close() {
     queue_input(in);
 }
 
-void pointer_warped() {
+void pointer_warped(int x, int y) {
+    r.x = x;
+    r.y = y;
     std::deque<input> kept;
     for (const input& in : r.queue)
         if (in.kind != input::move) kept.push_back(in);

@@ -32,8 +32,9 @@ void pointer(int x, int y);
 void button_down(int mask);
 void button_up(int mask);
 void close();
-// The game moved the pointer itself: motion queued before it is stale.
-void pointer_warped();
+// The game moved the pointer itself to (x, y): motion queued before it is
+// stale.
+void pointer_warped(int x, int y);
 
 // tervalor --replay FILE: the recorded session played back, the player's
 // input ignored until its end (or replay_stop, when Escape is held).  The

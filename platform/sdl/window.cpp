@@ -570,8 +570,8 @@ void warp_pointer(int x, int y) {
     if (w.window == nullptr) return;
     // Motion already on its way happened before the move: take it first.
     pump();
-    recorder::pointer_warped();
     feed::pointer(x, y);
+    recorder::pointer_warped(feed::pointer_x(), feed::pointer_y());
     x = feed::pointer_x();
     y = feed::pointer_y();
     w.rel_x = x + 0.5;

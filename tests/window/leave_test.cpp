@@ -112,6 +112,11 @@ public:
         args.insert(args.end(), k.begin(), k.end());
         xdotool(server_, args);
     }
+    // A click at screen pixel (x, y) with X button 1 (left) or 3 (right).
+    void click(int x, int y, int button) {
+        xdotool(server_, {"mousemove", "--window", window_, std::to_string(2 * x + 1), std::to_string(2 * y + 1),
+                          "click", std::to_string(button)});
+    }
     void type(const std::string& text) { xdotool(server_, {"type", "--window", window_, "--delay", "60", text}); }
     // Waits for a move of the computer: its score changes from what it was
     // before, and from the one cell of the deal.
@@ -281,8 +286,14 @@ TEST(window_record, a_session_recorded_in_the_window_replays_headless_to_the_sam
     g.keys({"q"});
     image s = g.wait_for([](const image& s) { return question_shown(s) || menu_shown(s); });
     if (question_shown(s)) g.keys({"n"});
-    // The menu waits: its picture, then the window closed.
+    // Help on "Sauvegarde:" by the right button, left by its "Quitter"
+    // button with the left one.
     g.wait_for(menu_shown);
+    g.click(600, 30, 3);
+    g.wait_for(help_shown);
+    g.click(590, 302, 1);
+    // The menu waits: its picture, then the window closed.
+    g.wait_for([](const image& s) { return menu_shown(s) && !help_shown(s); });
     std::this_thread::sleep_for(300ms); // the pointer's last move drawn
     const image window_end = g.shot();
     g.close();
@@ -294,6 +305,7 @@ TEST(window_record, a_session_recorded_in_the_window_replays_headless_to_the_sam
     ASSERT_NE(close_at, std::string::npos) << script;
     script.insert(close_at + 1, "shot end.png\n");
     EXPECT_NE(script.find("Fermée à l'écran\n"), std::string::npos) << script;
+    EXPECT_NE(script.find(" 600 30 right\n"), std::string::npos) << script;
     fs::path h = game_dir("record-headless");
     EXPECT_EQ(run_headless(h, script), 0) << read_file(h / "stderr.txt");
     const image headless_end = read_png_file(h / "end.png");
