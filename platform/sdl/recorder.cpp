@@ -111,13 +111,18 @@ const char* button_name(int mask) {
 
 void write_key(const input& in) {
     write_polls();
-    // Printable characters, one after the other, make one type line.
-    if (in.count == 1 && in.bytes[0] >= 32 && in.bytes[0] != 127) {
+    const std::string name = headless::key_name(in.bytes, in.count);
+    // Characters that read back as themselves, one after the other, make
+    // one type line.
+    if (in.count == 1) {
         const char one[2] = {static_cast<char>(in.bytes[0]), 0};
-        r.text += cp437::to_utf8(one);
-        return;
+        const std::string c = cp437::to_utf8(one);
+        if (in.bytes[0] == ' ' || (in.bytes[0] > ' ' && name == c)) {
+            r.text += c;
+            return;
+        }
     }
-    line("key " + headless::key_name(in.bytes, in.count));
+    line("key " + name);
 }
 
 void queue_input(const input& in) {

@@ -24,7 +24,7 @@ bool x11_of(SDL_Window* window, Display** display, Window* xwindow) {
 bool window_manager_running(SDL_Window* window) {
     Display* display;
     Window xwindow;
-    if (!x11_of(window, &display, &xwindow)) return false;
+    if (!x11_of(window, &display, &xwindow)) return true;
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = 0;
     int format = 0;

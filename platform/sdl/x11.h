@@ -14,7 +14,8 @@ namespace platform::sdl {
 void set_window_title(SDL_Window* window, const std::string& utf8);
 
 // A window manager runs on the window's X display (one that says so on the
-// root window, as the desktop's managers do).  false off X11.
+// root window, as the desktop's managers do).  Off X11 (Wayland), the
+// compositor is the window manager: true.
 bool window_manager_running(SDL_Window* window);
 
 } // namespace platform::sdl
