@@ -203,17 +203,19 @@ TEST(window_leave, closing_the_window_during_a_game_asks_to_save_and_non_ends_it
     EXPECT_EQ(fs::file_size(g.dir() / "TRAVAIL.FIC"), 0u);
 }
 
-TEST(window_leave, sigterm_at_the_menu_runs_the_exit_steps_and_ends_with_status_0) {
-    window_program g("sigterm");
-    ASSERT_TRUE(g.ready());
-    g.wait_for(menu_shown);
-    ::kill(g.pid(), SIGTERM);
-    EXPECT_EQ(g.wait_end(), 0);
-    fs::path h = game_dir("sigterm-headless");
-    EXPECT_EQ(run_headless(h, "key Q\n"), 0);
-    for (const char* f : {"CONFIGUR.MAT", "LISTFICH.FIC", "SCORES.FIC", "TRAVAIL.FIC"}) {
-        ASSERT_TRUE(fs::exists(g.dir() / f)) << f;
-        EXPECT_EQ(read_file(g.dir() / f), read_file(h / f)) << f;
+TEST(window_leave, sigterm_or_sighup_at_the_menu_runs_the_exit_steps_and_ends_with_status_0) {
+    fs::path h = game_dir("signal-headless");
+    ASSERT_EQ(run_headless(h, "key Q\n"), 0);
+    for (int sig : {SIGTERM, SIGHUP}) {
+        window_program g("signal-" + std::to_string(sig));
+        ASSERT_TRUE(g.ready());
+        g.wait_for(menu_shown);
+        ::kill(g.pid(), sig);
+        EXPECT_EQ(g.wait_end(), 0) << "signal " << sig;
+        for (const char* f : {"CONFIGUR.MAT", "LISTFICH.FIC", "SCORES.FIC", "TRAVAIL.FIC"}) {
+            ASSERT_TRUE(fs::exists(g.dir() / f)) << f;
+            EXPECT_EQ(read_file(g.dir() / f), read_file(h / f)) << f << ", signal " << sig;
+        }
     }
 }
 
@@ -360,4 +362,14 @@ TEST(window_record, escape_held_for_a_second_ends_a_replay_and_the_player_takes_
     EXPECT_EQ(status, 0) << "Q never reached the game";
     // The replay's own key never came: the opponent is as it was.
     EXPECT_EQ(read_file(g.dir() / "CONFIGUR.MAT").substr(0, 60), config_before.substr(0, 60));
+}
+
+TEST(window_leave, alt_f4_with_no_window_manager_closes_as_quitter_does) {
+    window_program g("alt-f4");
+    ASSERT_TRUE(g.ready());
+    g.wait_for(menu_shown);
+    g.keys({"alt+F4"});
+    EXPECT_EQ(g.wait_end(), 0);
+    ASSERT_TRUE(fs::exists(g.dir() / "TRAVAIL.FIC"));
+    EXPECT_EQ(fs::file_size(g.dir() / "TRAVAIL.FIC"), 0u);
 }
