@@ -42,15 +42,16 @@
 // delivered one at a time, each after the program consumed the one before: a
 // key when its last byte has been read, a click, press or release when a
 // mouse poll has seen it, a wait when its time has passed, polls when they
-// have passed, a close when the program took notice of it.  The other commands take effect when they are reached; those
-// before the first action take effect at load time, before the program
-// starts.  A shot is taken at the program's next input poll (key test, key
+// have passed, a close when the program took notice of it.  The other
+// commands take effect when they are reached; those before the first action
+// take effect at load time, before the program starts.  A shot is taken at the program's next input poll (key test, key
 // read, mouse read) after everything before it was consumed: it shows what
 // the player sees while the program waits.
 //
 // A blocking key read (platform::read_key) while the next action is a click
-// (not a press or a release, which wait for a mouse poll) drops the click, as a key wait on the PC never sees the mouse; while it is
-// a wait, the wait's time passes at once.  Busy polling with no delay while
+// (not a press or a release, which wait for a mouse poll) drops the click,
+// as a key wait on the PC never sees the mouse; while it is a wait, the
+// wait's time passes at once.  Busy polling with no delay while
 // a wait is pending lets the wait's time pass after a few thousand polls, so
 // that such a loop cannot hang the run.
 //
@@ -62,6 +63,11 @@
 //
 // The executable says on standard error when the script ran out ("script
 // used up") and when the program ended before some line was used.
+//
+// tervalor --record FILE writes a session of the window in this language
+// (polls, keys, type, click, press, release, move, close and clock, the
+// clock to the millisecond), so that this runner replays it to the same
+// screens and files; platform/headless/player.h is the delivery both use.
 #pragma once
 
 #include <cstdint>
