@@ -21,8 +21,9 @@ namespace platform::backend {
 // ------------------------------------------------------------ supplied by each backend
 
 // platform::start / platform::stop call these.  start() reads the backend's
-// own command line (the window takes no argument; headless takes its options
-// and script) and ends the process itself on a bad one.
+// own command line (the window takes --record, --replay, --help and
+// --version; headless its options and script) and ends the process itself
+// on a bad one.
 void start(int argc, char** argv);
 void stop();
 

@@ -154,8 +154,8 @@ bool end_requested();  // an end request was received
 
 // ---------------------------------------------------------------- life
 // Called once by main before anything else, with main's arguments (the
-// headless backend reads its options and script from them; the window takes
-// none), and stop() at the very end.  start() ends the process itself on a
+// headless backend reads its options and script from them, the window the
+// recording and replay of a session), and stop() at the very end.  start() ends the process itself on a
 // bad command line.
 void start(int argc, char** argv);
 void stop();
