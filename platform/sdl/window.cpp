@@ -286,7 +286,13 @@ void pointer_moved(const SDL_MouseMotionEvent& m) {
     w.rel_x += m.xrel * (static_cast<double>(w.out_w) / ww) * source_width / w.pic_w;
     w.rel_y += m.yrel * (static_cast<double>(w.out_h) / wh) * source_height / w.pic_h;
     player::pointer(static_cast<int>(std::floor(w.rel_x)), static_cast<int>(std::floor(w.rel_y)));
-    // The driver keeps the pointer in its range: so does the motion.
+    // The driver keeps the pointer in its range: so does the motion (the
+    // recorder's queue takes it later: kept to the screen meanwhile).
+    if (recorder::active()) {
+        w.rel_x = std::clamp(w.rel_x, 0.0, source_width - 0.5);
+        w.rel_y = std::clamp(w.rel_y, 0.0, source_height - 0.5);
+        return;
+    }
     if (static_cast<int>(std::floor(w.rel_x)) != feed::pointer_x()) w.rel_x = feed::pointer_x() + 0.5;
     if (static_cast<int>(std::floor(w.rel_y)) != feed::pointer_y()) w.rel_y = feed::pointer_y() + 0.5;
 }
