@@ -343,8 +343,10 @@ void at_poll(backend::poll_kind kind) {
     // Nothing in flight: the clock is set again when it strayed from the
     // real time by half a second or more (the game's work between its
     // delays, a text field's wait, take real time the delays do not count).
+    // Not while a key read waits: nothing looks at the clock there.
     const std::int64_t real = real_ms();
-    if (r.queue.empty() && (real - virtual_ms() >= 500 || virtual_ms() - real >= 500)) {
+    if (r.queue.empty() && kind != backend::poll_kind::key_wait &&
+        (real - virtual_ms() >= 500 || virtual_ms() - real >= 500)) {
         write_polls();
         write_clock(real);
     }
