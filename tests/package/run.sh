@@ -69,7 +69,8 @@ fi
 # The clone's files as they are now (committed or not, ignored ones left
 # out), so that the package is built from exactly what would be committed.
 mkdir "$work/src"
-(cd "$root" && git ls-files -z --cached --others --exclude-standard) |
+# (A clone owned by another user, as when run unprivileged, is read all the same.)
+(cd "$root" && git -c safe.directory="$root" ls-files -z --cached --others --exclude-standard) |
     (cd "$root" && xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) |
     (cd "$root" && tar --null -T - -cf -) | tar -C "$work/src" -xf -
 
