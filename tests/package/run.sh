@@ -260,6 +260,23 @@ system_files() {
         -o -path /var/lib/dpkg -o -path /var/lib/apt -o -path /var/backups -o -path "$work" \) -prune \
         -o ! -name icon-theme.cache ! -name mimeinfo.cache -print 2>/dev/null | sort
 }
+# dpkg, waiting (a minute at most) while an install elsewhere on the machine
+# holds its lock.
+dpkg_waiting() {
+    tries=0
+    while :; do
+        if dpkg "$@" >"$work/dpkg-try.log" 2>&1; then
+            cat "$work/dpkg-try.log"
+            return 0
+        fi
+        if ! grep -q 'lock' "$work/dpkg-try.log" || [ "$tries" -ge 60 ]; then
+            cat "$work/dpkg-try.log"
+            return 1
+        fi
+        tries=$((tries + 1))
+        sleep 1
+    done
+}
 if [ "$(id -u)" != 0 ]; then
     echo "SKIPPED: dpkg -i and dpkg -r: not run as root"
 elif state=$(dpkg-query -W -f='${db:Status-Status}' tervalor 2>/dev/null) && [ "$state" != not-installed ]; then
@@ -267,13 +284,13 @@ elif state=$(dpkg-query -W -f='${db:Status-Status}' tervalor 2>/dev/null) && [ "
 else
     system_files >"$work/before.txt"
     installed=1
-    if dpkg -i "$deb" >"$work/dpkg.log" 2>&1; then
+    if dpkg_waiting -i "$deb" >"$work/dpkg.log" 2>&1; then
         if [ -x /usr/games/tervalor ] && [ "$(/usr/games/tervalor-launch --version)" = "tervalor-launch $version" ]; then
             ok "dpkg -i installs the game"
         else
             not_ok "dpkg -i did not put the game in /usr/games"
         fi
-        dpkg -r tervalor >>"$work/dpkg.log" 2>&1 || not_ok "dpkg -r tervalor"
+        dpkg_waiting -r tervalor >>"$work/dpkg.log" 2>&1 || not_ok "dpkg -r tervalor"
         installed=""
         system_files >"$work/after.txt"
         left=$(ls /var/lib/dpkg/info/tervalor.* /var/lib/dpkg/info/tervalor:* 2>/dev/null || true)
