@@ -215,6 +215,22 @@ cp "$unpacked"/usr/share/tervalor/* "$work/headless/"
 printf 'shot menu.png\n' >"$work/headless/script.txt"
 (cd "$work/headless" && "$unpacked/usr/bin/tervalor-headless" script.txt) >/dev/null 2>&1 || true
 mask() { /usr/bin/convert "$1" -fill black -draw 'rectangle 6,460 174,474' "$2"; }
+
+# The example of tervalor-headless(1), in both languages, runs as the page
+# says: to its end, with status 0, writing its shot.
+for lang in en fr; do
+    mkdir "$work/example-$lang"
+    cp "$unpacked"/usr/share/tervalor/* "$work/example-$lang/"
+    sed -n '/^\.EX$/,/^\.EE$/p' "$root/man/$lang/tervalor-headless.1" | sed '1d;$d' | sed 's/\\-/-/g' \
+        >"$work/example-$lang/example.txt"
+    shot=$(awk '$1 == "shot" { print $2 }' "$work/example-$lang/example.txt")
+    if (cd "$work/example-$lang" && "$unpacked/usr/bin/tervalor-headless" example.txt) >/dev/null 2>&1 &&
+        [ -n "$shot" ] && [ -s "$work/example-$lang/$shot" ]; then
+        ok "the example of the $lang page of tervalor-headless runs as it says"
+    else
+        not_ok "the example of the $lang page of tervalor-headless does not run to its end with status 0"
+    fi
+done
 mask "$work/headless/menu.png" "$work/menu-headless.png"
 
 win=""
