@@ -74,6 +74,7 @@ void draw_pattern(int seed) {
     for (int y = 0; y < platform::screen_height; ++y)
         for (int x = 0; x < platform::screen_width; ++x)
             fb()[y * platform::screen_width + x] = static_cast<std::uint8_t>((x / 3 + y / 2 * 5 + seed + x * y % 7) & 15);
+    platform::screen_changed(0, 0, 639, 479);
 }
 
 std::vector<std::uint8_t> drain_keys() {
@@ -124,17 +125,21 @@ TEST(window_screen, presents_what_changed_since_the_last_frame) {
     settle();
     // Small changes far apart, and one at each corner.
     for (int x = 100; x < 140; ++x) fb()[50 * 640 + x] ^= 5;
+    platform::screen_changed(100, 50, 139, 50);
     for (int y = 300; y < 420; ++y) fb()[y * 640 + 600] ^= 9;
+    platform::screen_changed(600, 300, 600, 419);
     fb()[0] ^= 1;
     fb()[639] ^= 2;
     fb()[479 * 640] ^= 3;
     fb()[479 * 640 + 639] ^= 4;
+    for (int corner : {0, 639}) platform::screen_changed(corner, 0, corner, 0), platform::screen_changed(corner, 479, corner, 479);
     settle();
     EXPECT_EQ(differing_pixels(window_shot(*server, window_id), expected_screen(fb())), 0);
 }
 
 TEST(window_screen, draws_the_cursor_over_the_picture_but_never_into_the_framebuffer) {
     std::fill(fb(), fb() + 640 * 480, 1);
+    platform::screen_changed(0, 0, 639, 479);
     ASSERT_TRUE(platform::mouse_reset());
     platform::mouse_show();
     platform::mouse_set_position(300, 200);
@@ -425,6 +430,7 @@ TEST(window_screen, other_sizes_fill_the_window_sharply_and_keep_four_by_three) 
     // every window pixel is exactly that colour; blends only at the edges.
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) fb()[y * 640 + x] = static_cast<std::uint8_t>((x / 8 * 3 + y / 8 * 5) & 15);
+    platform::screen_changed(0, 0, 639, 479);
     SDL_SetWindowSize(win, 1100, 700);
     for (int i = 0; i < 20; ++i) settle();
     image full = window_shot_full(*server, window_id);
