@@ -89,7 +89,13 @@ void solid_box(int left, int top, int right, int bottom, std::uint8_t c) {
         std::memset(p, c, std::size_t(bottom - top + 1) * screen_w); // whole rows at once
         return;
     }
-    for (int y = top; y <= bottom; ++y, p += screen_w) std::memset(p + left, c, std::size_t(right - left + 1));
+    const int width = right - left + 1;
+    if (width <= 4) { // a line down, or a band three pixels wide: no call a row
+        for (int y = top; y <= bottom; ++y, p += screen_w)
+            for (int x = 0; x < width; ++x) p[left + x] = c;
+        return;
+    }
+    for (int y = top; y <= bottom; ++y, p += screen_w) std::memset(p + left, c, std::size_t(width));
 }
 
 // The rows of the current fill style across the whole screen width, made

@@ -41,9 +41,10 @@ void mark(int left, int top, int right, int bottom) {
     right = std::min(right, W - 1);
     bottom = std::min(bottom, H - 1);
     if (left > right || top > bottom) return;
+    const std::int16_t l = std::int16_t(left), r = std::int16_t(right);
     for (int y = top; y <= bottom; ++y) {
-        if (left < m.left[y]) m.left[y] = std::int16_t(left);
-        if (right > m.right[y]) m.right[y] = std::int16_t(right);
+        m.left[y] = std::min(m.left[y], l);
+        m.right[y] = std::max(m.right[y], r);
     }
     m.top = std::min(m.top, top);
     m.bottom = std::max(m.bottom, bottom);
