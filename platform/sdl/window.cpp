@@ -473,7 +473,14 @@ void sleep_ms(int ms) {
     for (;;) {
         auto left = deadline - clock_type::now();
         if (left <= std::chrono::nanoseconds(0)) break;
-        if (left > std::chrono::milliseconds(2)) {
+        if (w.cursor_due) {
+            // The pointer is moving: the game reads nothing before the
+            // delay ends, so its events are taken once a refresh, all at
+            // once, rather than waking for each of them.
+            std::this_thread::sleep_until(std::min(deadline, w.presented + w.refresh));
+            pump();
+            present();
+        } else if (left > std::chrono::milliseconds(2)) {
             auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() - 1;
             wait_event(static_cast<int>(wait));
             present();
