@@ -1,7 +1,11 @@
 // The screen to the window's pixels: colour indices through the palette
 // into 32-bit pixels, at 1x and into a 2x picture, and sharp scaling to a
 // fullscreen 1440 x 1080 picture, each beside the plain copy of a 32-bit
-// frame of the same size (the least any presentation costs).
+// frame of the same size (the least any presentation costs); and whole
+// presents at 2x (what changed found from the drawing routines' marks,
+// brought into the shown picture, converted) of one 8 x 8 cell, of the
+// cursor moved by one pixel and of a full frame, each beside the copy of
+// the same window pixels.
 
 #include "platform/backend.h"
 #include "platform/graphics.h"

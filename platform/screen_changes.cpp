@@ -18,6 +18,7 @@ struct marks {
     std::int16_t left[H];
     std::int16_t right[H];
     int top = H, bottom = -1;
+    area last{};  // the last box marked, ends excluded: what lies inside is marked already
     marks() {
         std::fill(std::begin(left), std::end(left), std::int16_t(W));
         std::fill(std::begin(right), std::end(right), std::int16_t(-1));
@@ -41,6 +42,8 @@ void mark(int left, int top, int right, int bottom) {
     right = std::min(right, W - 1);
     bottom = std::min(bottom, H - 1);
     if (left > right || top > bottom) return;
+    if (left >= m.last.x0 && right < m.last.x1 && top >= m.last.y0 && bottom < m.last.y1) return;
+    m.last = {left, top, right + 1, bottom + 1};
     const std::int16_t l = std::int16_t(left), r = std::int16_t(right);
     for (int y = top; y <= bottom; ++y) {
         m.left[y] = std::min(m.left[y], l);
@@ -81,6 +84,7 @@ int take(area* out, int max, int gap) {
     }
     m.top = H;
     m.bottom = -1;
+    m.last = {};
     return count;
 }
 

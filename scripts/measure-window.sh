@@ -126,7 +126,7 @@ start_play() {
     for k in t Home Right Right Right Right Right Right Right Right Right Right Right Right Right Right Right \
         Return l Right Return n; do
         xdotool key --window "$win" "$k"
-        case $k in t | l | Return) sleep 0.4 ;; *) sleep 0.05 ;; esac # an editor opening or closing
+        case $k in t | l | Return) sleep 1 ;; *) sleep 0.1 ;; esac # an editor opening or closing
     done
     sleep 0.5
     xdotool mousemove --window "$win" 241 61 click 1
@@ -167,8 +167,12 @@ measure_game() {
     eval "${3}_ptr=\"\${${3}_ptr:-} $4\"; ${3}_ptr_x=\"\${${3}_ptr_x:-} $5\"; ${3}_ptr_hz=\"\${${3}_ptr_hz:-} $6\""
     start_play
     set -- "$1" "$2" "$3" $(cpu_over "$gpid" "$xpid" "$idle_s")
-    eval "${3}_play=\"\${${3}_play:-} $4\""
-    eval "${3}_peak=\"\${${3}_peak:-} $(peak_kb "$gpid")\""
+    if kill -0 "$gpid" 2>/dev/null; then
+        eval "${3}_play=\"\${${3}_play:-} $4\""
+        eval "${3}_peak=\"\${${3}_peak:-} $(peak_kb "$gpid")\""
+    else
+        echo "($1 ended before the game in play was measured: a key was lost?)" >&2
+    fi
     stop_game
     if [ -x "$2" ]; then
         eval "${3}_h_game=\"\${${3}_h_game:-} $(headless_cpu "$2" "$work/game20.txt")\""
