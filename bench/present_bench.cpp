@@ -128,17 +128,20 @@ void start_screen(platform::changes::shown_screen& shown, window_pixels& out) {
     present_2x(shown, out);
 }
 
-void BM_present_cell_8x8(benchmark::State& state) {
+// A box (ends included) filled in a new colour, then presented.
+void present_box(benchmark::State& state, int pattern, area box) {
     platform::changes::shown_screen shown;
     window_pixels out;
     start_screen(shown, out);
     int colour = 0;
     for (auto _ : state) {
-        setfillstyle(SOLID_FILL, ++colour & 15);
-        bar(200, 160, 207, 167);
+        setfillstyle(pattern, ++colour & 15);
+        bar(box.x0, box.y0, box.x1, box.y1);
         benchmark::DoNotOptimize(present_2x(shown, out));
     }
 }
+
+void BM_present_cell_8x8(benchmark::State& state) { present_box(state, SOLID_FILL, {200, 160, 207, 167}); }
 void BM_memcpy_cell_8x8(benchmark::State& state) { copy_area(state, {200, 160, 208, 168}); }
 
 void BM_present_cursor_moved_1px(benchmark::State& state) {
@@ -157,17 +160,7 @@ void BM_present_cursor_moved_1px(benchmark::State& state) {
 }
 void BM_memcpy_cursor_moved_1px(benchmark::State& state) { copy_area(state, {300, 200, 317, 216}); }
 
-void BM_present_full_frame(benchmark::State& state) {
-    platform::changes::shown_screen shown;
-    window_pixels out;
-    start_screen(shown, out);
-    int colour = 0;
-    for (auto _ : state) {
-        setfillstyle(HATCH_FILL, ++colour & 15);
-        bar(0, 0, 639, 479);
-        benchmark::DoNotOptimize(present_2x(shown, out));
-    }
-}
+void BM_present_full_frame(benchmark::State& state) { present_box(state, HATCH_FILL, {0, 0, 639, 479}); }
 void BM_memcpy_full_frame(benchmark::State& state) { copy_area(state, {0, 0, source_width, source_height}); }
 
 #ifdef TERVALOR_PRESENT_WINDOW

@@ -38,6 +38,13 @@ struct changes_fixture : ::testing::Test {
         platform::feed::reset_all();
         platform::changes::refresh_shown(shown, out, 8);
     }
+    // The cursor shown at (x, y), and the picture brought up to date.
+    void cursor_at(int x, int y) {
+        platform::mouse_reset();
+        platform::mouse_show();
+        platform::mouse_set_position(x, y);
+        refresh("cursor shown");
+    }
     // Refreshes and checks the picture; returns the areas answered.
     std::vector<area> refresh(const char* step) {
         const screen before = shown.image;
@@ -99,10 +106,7 @@ TEST_F(changes_fixture, a_random_mix_of_drawing_and_cursor_moves_is_always_shown
 TEST_F(changes_fixture, the_same_pixels_drawn_again_or_a_cursor_that_stays_answer_nothing) {
     setfillstyle(SOLID_FILL, 4);
     bar(100, 100, 200, 150);
-    platform::mouse_reset();
-    platform::mouse_show();
-    platform::mouse_set_position(300, 200);
-    EXPECT_FALSE(refresh("first").empty());
+    cursor_at(300, 200);
     bar(100, 100, 200, 150);
     EXPECT_TRUE(refresh("the same bar").empty());
     platform::feed::pointer(300, 200);
@@ -115,10 +119,7 @@ TEST_F(changes_fixture, the_same_pixels_drawn_again_or_a_cursor_that_stays_answe
 }
 
 TEST_F(changes_fixture, a_cursor_moved_by_one_pixel_answers_only_its_two_boxes) {
-    platform::mouse_reset();
-    platform::mouse_show();
-    platform::mouse_set_position(300, 200);
-    refresh("shown");
+    cursor_at(300, 200);
     platform::feed::pointer(301, 200);
     auto areas = refresh("moved");
     ASSERT_EQ(areas.size(), 1u);
@@ -134,10 +135,7 @@ TEST_F(changes_fixture, a_cursor_moved_by_one_pixel_answers_only_its_two_boxes) 
 }
 
 TEST_F(changes_fixture, a_drawing_that_a_cursor_covers_is_shown_under_it) {
-    platform::mouse_reset();
-    platform::mouse_show();
-    platform::mouse_set_position(320, 240);
-    refresh("shown");
+    cursor_at(320, 240);
     setfillstyle(SOLID_FILL, 9);
     bar(310, 230, 330, 250); // under the cursor and around it
     refresh("bar under the cursor");

@@ -4,9 +4,12 @@
 // The window shows the 640 x 480 screen enlarged (nearest-neighbour at whole
 // multiples, sharp scaling in between, 4:3 kept with black bars), presented
 // whenever the screen changed, at every input poll and during every delay,
-// so the window stays alive however the game waits.  The mouse cursor is
-// composited into the presented picture, never into the game's screen; the
-// system pointer is hidden over the window.
+// so the window stays alive however the game waits.  Only what changed is
+// converted and sent (platform/screen_changes.h: the drawing routines' marks
+// and the cursor's boxes); a cursor that only moved is shown at most once a
+// display refresh.  The mouse cursor is composited into the presented
+// picture, never into the game's screen; the system pointer is hidden over
+// the window.
 
 #include "platform/backend.h"
 #include "platform/sdl/icon.h"
