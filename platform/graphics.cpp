@@ -67,13 +67,27 @@ constexpr std::uint8_t fill_patterns[12][8] = {
 
 // ---------------------------------------------------------------- spans
 
+// n pixels of colour c from p: short runs (a cell's edges and rows) in a
+// few word stores rather than a call each.
+inline void set_run(std::uint8_t* p, int n, std::uint8_t c) {
+    if (n < 8) {
+        for (int i = 0; i < n; ++i) p[i] = c;
+    } else if (n <= 64) {
+        const std::uint64_t v = 0x0101010101010101ULL * c;
+        for (int i = 0; i + 8 < n; i += 8) std::memcpy(p + i, &v, 8);
+        std::memcpy(p + n - 8, &v, 8);
+    } else {
+        std::memset(p, c, std::size_t(n));
+    }
+}
+
 // Pixels x0..x1 of row y in colour c (clipped).
 void solid_span(int y, int x0, int x1, std::uint8_t c) {
     if (y < 0 || y >= screen_h) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, screen_w - 1);
     if (x0 > x1) return;
-    std::memset(pixels() + y * screen_w + x0, c, std::size_t(x1 - x0 + 1));
+    set_run(pixels() + y * screen_w + x0, x1 - x0 + 1, c);
     platform::changes::mark(x0, y, x1, y);
 }
 
@@ -90,12 +104,7 @@ void solid_box(int left, int top, int right, int bottom, std::uint8_t c) {
         return;
     }
     const int width = right - left + 1;
-    if (width <= 4) { // a line down, or a band three pixels wide: no call a row
-        for (int y = top; y <= bottom; ++y, p += screen_w)
-            for (int x = 0; x < width; ++x) p[left + x] = c;
-        return;
-    }
-    for (int y = top; y <= bottom; ++y, p += screen_w) std::memset(p + left, c, std::size_t(width));
+    for (int y = top; y <= bottom; ++y, p += screen_w) set_run(p + left, width, c);
 }
 
 // The rows of the current fill style across the whole screen width, made
