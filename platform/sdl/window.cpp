@@ -19,6 +19,7 @@
 #include "platform/sdl/speaker.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <array>
 #include <chrono>
@@ -29,6 +30,7 @@
 #include <string>
 #include <thread>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace platform::sdl {
@@ -50,6 +52,7 @@ struct window_state {
     clock_type::time_point presented{};
     bool cursor_due = false;  // a moved cursor waits for its refresh
     bool present_now = false; // a button went down or up: shown at once
+    int x_fd = -1;            // the connection to the X server, on X
     // The picture in the window's pixels.
     int out_w = 0, out_h = 0;
     int pic_x = 0, pic_y = 0, pic_w = source_width, pic_h = source_height;
@@ -144,22 +147,23 @@ SDL_Rect window_area(area a) {
 
 // Shows what changed since the last present: what was drawn at once, a
 // cursor that only moved at the next display refresh.
-void present() {
-    if (w.window == nullptr) return;
+// Returns whether something was sent.
+bool present() {
+    if (w.window == nullptr) return false;
     if (w.surface == nullptr) layout();
-    if (w.surface == nullptr) return;
+    if (w.surface == nullptr) return false;
     const bool whole = w.redraw || w.resend;
     const auto now = clock_type::now();
     if (!whole && !changes::pending()) {
         w.cursor_due = changes::cursor_moved(w.shown);
-        if (!w.cursor_due) return;
-        if (!w.present_now && now < w.presented + w.refresh) return;
+        if (!w.cursor_due) return false;
+        if (!w.present_now && now < w.presented + w.refresh) return false;
     }
     area areas[8];
     int n = changes::refresh_shown(w.shown, areas, 8);
     w.cursor_due = false;
     w.present_now = false;
-    if (n == 0 && !whole) return;
+    if (n == 0 && !whole) return false;
     if (w.redraw) {
         areas[0] = {0, 0, source_width, source_height};
         n = 1;
@@ -168,7 +172,7 @@ void present() {
     const std::uint8_t* image = w.shown.image.data();
 
     SDL_Surface* target = w.shadow ? w.shadow : w.surface;
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
     if (w.redraw) SDL_FillRect(target, nullptr, w.lut[0]);
     auto* pixels = static_cast<std::uint32_t*>(target->pixels);
     const int pitch = target->pitch / 4;
@@ -199,6 +203,7 @@ void present() {
     else SDL_UpdateWindowSurfaceRects(w.window, rects, n);
     w.redraw = false;
     w.resend = false;
+    return true;
 }
 
 // ---------------------------------------------------------------- pointer
@@ -425,6 +430,10 @@ void start(int, char**) {
     SDL_StartTextInput();
     const char* driver = SDL_GetCurrentVideoDriver();
     w.relative_pointer = driver && std::string(driver) == "wayland";
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11)
+        w.x_fd = ConnectionNumber(info.info.x11.display);
     w.focused = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     w.refresh = refresh_period();
     layout();
@@ -463,7 +472,7 @@ void poll(poll_kind kind) {
 void sleep_ms(int ms) {
     const auto deadline = clock_type::now() + std::chrono::milliseconds(ms);
     pump();
-    present();
+    if (present()) pump();
     for (;;) {
         auto left = deadline - clock_type::now();
         if (left <= std::chrono::nanoseconds(0)) break;
@@ -473,7 +482,19 @@ void sleep_ms(int ms) {
             // once, rather than waking for each of them.
             std::this_thread::sleep_until(std::min(deadline, w.presented + w.refresh));
             pump();
-            present();
+            if (present()) pump();
+        } else if (w.x_fd >= 0) {
+            // On X, one wake-up: for the server's next message or at the
+            // deadline, to the microsecond (SDL's wait counts whole
+            // milliseconds, which takes a second wake-up to end on time).
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+            pollfd p{w.x_fd, POLLIN, 0};
+            ::ppoll(&p, 1, &ts, nullptr);
+            pump();
+            // The update of the window waits for the server and may take
+            // its events in meanwhile: handled now, not at the deadline.
+            if (present()) pump();
         } else if (left > std::chrono::milliseconds(2)) {
             auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() - 1;
             wait_event(static_cast<int>(wait));
