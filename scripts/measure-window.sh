@@ -56,7 +56,7 @@ done
 
 now_ns() { date +%s%N; }
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
-peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null || true; } # (nothing once it ended)
 percent() { awk -v d="$1" -v t="$2" 'BEGIN { printf "%.4f", 100 * d / t }'; }
 
 # CPU of process $1 (and $2) over $3 seconds: "P1 P2" in per cent of a core.
@@ -211,7 +211,7 @@ done
 ratio() { # median of $1 over median of $2
     m1=$(echo $1 | tr ' ' '\n' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
     m2=$(echo $2 | tr ' ' '\n' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-    [ -n "$m2" ] && awk -v a="$m1" -v b="$m2" 'BEGIN { if (b > 0) printf "1/%.0f", b / a; else print "-" }' || echo "-"
+    [ -n "$m2" ] && awk -v a="$m1" -v b="$m2" 'BEGIN { if (b > 0) printf "1/%.1f", b / a; else print "-" }' || echo "-"
 }
 row() { printf '| %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4"; }
 echo
