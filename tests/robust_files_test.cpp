@@ -435,6 +435,17 @@ TEST(FullDisk, AtTheScoreSortTheMessageAndTheTableAsItWas) {
 }
 
 // ================================================================ a folder that takes no new file
+// The run with the folder read-only and its files writable; the folder is
+// writable again afterwards.
+robust::outcome run_in_locked_folder(const std::string& dir, const std::string& script, robust::watch w) {
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    w.no_dac_override = true; // the folder refuses even root
+    const robust::outcome r = robust::run_watched(dir, script, w);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    return r;
+}
+
 // Its files writable, the folder itself not: saving into the save in use
 // rewrites the files where they stand, with the bytes of a normal save.
 TEST(ReadOnlyFolder, SavingIntoTheSaveInUseWritesTheFilesInPlace) {
@@ -446,14 +457,51 @@ TEST(ReadOnlyFolder, SavingIntoTheSaveInUseWritesTheFilesInPlace) {
     const files expected = robust::snapshot(plain.dir);
     ASSERT_NE(file_of(expected, "SAUVEG01.SAV"), file_of(plain.before, "SAUVEG01.SAV"));
 
-    fs::permissions(locked.dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    robust::watch w;
-    w.no_dac_override = true; // the folder refuses even root
-    const robust::outcome r = robust::run_watched(locked.dir, script, w);
-    fs::permissions(locked.dir, fs::perms::owner_all, fs::perm_options::add);
+    const robust::outcome r = run_in_locked_folder(locked.dir, script, {});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(robust::snapshot(locked.dir), expected);
+}
+
+// A purge there: the save file stays (the folder lets no file go), the
+// directory is rewritten in place shorter, to the bytes of a normal purge.
+TEST(ReadOnlyFolder, APurgeRewritesTheDirectoryInPlaceCutToItsNewLength) {
+    const save_scene plain = make_save_scene("plain");
+    const save_scene locked = make_save_scene("locked");
+    // SAUVEG03.SAV, dated the latest, is the last of the list.
+    const std::string script = "key f\nkey End\nkey Delete\nkey O\nkey Escape\nkey q\nkey O\n";
+    const robust::outcome p = robust::run_watched(plain.dir, script, {});
+    ASSERT_EQ(p.exit_code, 0) << p.err;
+    const files expected = robust::snapshot(plain.dir);
+    ASSERT_LT(file_of(expected, "LISTFICH.FIC").size(), file_of(plain.before, "LISTFICH.FIC").size());
+
+    const robust::outcome r = run_in_locked_folder(locked.dir, script, {});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const files after = robust::snapshot(locked.dir);
+    EXPECT_EQ(file_of(after, "LISTFICH.FIC"), file_of(expected, "LISTFICH.FIC"));
+    EXPECT_EQ(file_of(after, "SAUVEG03.SAV"), file_of(locked.before, "SAUVEG03.SAV"));
+    for (const auto& [n, bytes] : after) {
+        if (n != "SAUVEG03.SAV") {
+            EXPECT_EQ(bytes, file_of(expected, n)) << n;
+        }
+    }
+}
+
+// A write in place that fails (the disk full) is the failed save's message,
+// and the game is still to be saved: leaving it asks again.
+TEST(ReadOnlyFolder, AFailedWriteInPlaceIsReportedNeverPassedOffAsASave) {
+    const save_scene locked = make_save_scene("locked");
+    const std::string shown = locked.dir + "-shown.png", asked = locked.dir + "-asked.png"; // beside the folder
+    const std::string script = "key f\nkey Enter\n" + locked.game.move_clicks + "key s\nkey O\nshot " + shown +
+                               " raw\nkey Space\nkey q\nshot " + asked + " raw\nkey N\nkey q\n";
+    robust::watch w;
+    w.full_from_write = 1;
+    const robust::outcome r = run_in_locked_folder(locked.dir, script, w);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const char* const not_saved = "Impossible d'écrire le fichier spécifié. Le jeu n'est pas sauvegardé."_cp;
+    EXPECT_TRUE(band(read_png(shown)).pixels == message_bar_band(not_saved).pixels) << "the failed save is shown";
+    EXPECT_TRUE(shows_message(asked, "Voulez-vous sauvegarder le jeu en cours ? Oui ou <Entrée>"_cp))
+        << "the game is still to be saved";
 }
 
 // ================================================================ work copies left by a killed run
