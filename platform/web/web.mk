@@ -26,7 +26,7 @@ LDFLAGS := -O2 -sASYNCIFY -sENVIRONMENT=web -sASYNCIFY_STACK_SIZE=65536 \
            -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8 \
            --js-library platform/web/library.js --pre-js platform/web/files.js
 
-PAGE := $(OUT)/index.html $(OUT)/page.js $(OUT)/page.css
+PAGE := $(OUT)/index.html $(OUT)/page.js $(OUT)/page.css $(OUT)/layout.js $(OUT)/touch.js
 DATA_OUT := $(patsubst data/%,$(OUT)/data/%,$(DATA))
 
 all: tervalor-web
