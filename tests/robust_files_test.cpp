@@ -486,6 +486,24 @@ TEST(ReadOnlyFolder, APurgeRewritesTheDirectoryInPlaceCutToItsNewLength) {
     }
 }
 
+// A new save there cannot be made (its file would be new): the create
+// message, and no directory record for a file that does not exist, however
+// often the player tries, so that a later save never finds two records
+// naming its file.
+TEST(ReadOnlyFolder, ANewSaveThereAddsNoRecordForAFileItCannotMake) {
+    const save_scene locked = make_save_scene("locked");
+    const std::string shown = locked.dir + "-shown.png"; // beside the folder
+    const std::string script = "key f\nkey Enter\n" + locked.game.move_clicks + "key s\n" + into_new_save +
+                               "shot " + shown + " raw\nkey Space\nkey s\n" + into_new_save + "key Space\n" +
+                               "key q\nkey N\nkey q\n";
+    const robust::outcome r = run_in_locked_folder(locked.dir, script, {});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(shows_message(shown, "Impossible de créer le fichier spécifié"_cp));
+    const files after = robust::snapshot(locked.dir);
+    EXPECT_EQ(file_of(after, "LISTFICH.FIC"), file_of(locked.before, "LISTFICH.FIC"));
+    EXPECT_EQ(file_of(after, "SAUVEG02.SAV"), "<absent>");
+}
+
 // A write in place that fails (the disk full) is the failed save's message,
 // and the game is still to be saved: leaving it asks again.
 TEST(ReadOnlyFolder, AFailedWriteInPlaceIsReportedNeverPassedOffAsASave) {
