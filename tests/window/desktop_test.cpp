@@ -99,10 +99,9 @@ TEST(window_fullscreen, f11_and_alt_enter_fill_the_desktop_sharply_and_come_back
     ASSERT_FALSE(id.empty());
     ASSERT_TRUE(wait_geometry(x, id, "1280x960"));
     std::this_thread::sleep_for(500ms);
-    // The clock's seconds may tick between two looks (a third of the time or
-    // so): tries until one pair falls within one second.
+    // The clock may tick between two looks: a few tries.
     long differ = -1;
-    for (int attempt = 0; attempt < 10 && differ != 0; ++attempt) {
+    for (int attempt = 0; attempt < 3 && differ != 0; ++attempt) {
         // The pointer on screen pixel (450, 300) in both pictures.
         xdotool(x, {"mousemove", "--window", id, "901", "601"});
         std::this_thread::sleep_for(300ms);
