@@ -511,8 +511,24 @@ TEST(ReadOnlyFolder, AFailedWriteInPlaceIsReportedNeverPassedOffAsASave) {
     const std::string shown = locked.dir + "-shown.png", asked = locked.dir + "-asked.png"; // beside the folder
     const std::string script = "key f\nkey Enter\n" + locked.game.move_clicks + "key s\nkey O\nshot " + shown +
                                " raw\nkey Space\nkey q\nshot " + asked + " raw\nkey N\nkey q\n";
+    // The disk full from the save's first write on (counted in a run that
+    // saves, among all the program's writes).
+    const save_scene counted = make_save_scene("counted");
+    robust::watch traced;
+    traced.kill_before_step = 1 << 30; // traced, never killed: the writes are counted
+    const robust::outcome ref = run_in_locked_folder(counted.dir, resume_and_save(counted, into_open_save), traced);
+    long save_write = 0, writes = 0;
+    for (const std::string& step : ref.log) {
+        if (step.rfind("write ", 0) != 0) continue;
+        ++writes;
+        if (step.rfind("write SAUVEG01.SAV", 0) == 0) {
+            save_write = writes;
+            break;
+        }
+    }
+    ASSERT_GT(save_write, 0) << joined(ref.log);
     robust::watch w;
-    w.full_from_write = 1;
+    w.full_from_write = save_write;
     const robust::outcome r = run_in_locked_folder(locked.dir, script, w);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
