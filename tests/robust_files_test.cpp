@@ -398,6 +398,17 @@ TEST(DosNames, AFolderOfLowerCaseNamesPlaysAsOneInCapitals) {
 }
 
 // ================================================================ a full disk at the score sort
+// Which of a run's writes (1..) is its first to the file name; 0 when none.
+long first_write_to(const std::vector<std::string>& log, const std::string& name) {
+    long writes = 0;
+    for (const std::string& step : log) {
+        if (step.rfind("write ", 0) != 0) continue;
+        ++writes;
+        if (step.rfind("write " + name + " ", 0) == 0) return writes;
+    }
+    return 0;
+}
+
 TEST(FullDisk, AtTheScoreSortTheMessageAndTheTableAsItWas) {
     const std::string plain_dir = make_game_dir("plain");
     const std::string script = make_score_scene(plain_dir) + "key Space\nkey q\n";
@@ -405,16 +416,7 @@ TEST(FullDisk, AtTheScoreSortTheMessageAndTheTableAsItWas) {
     counted.kill_before_step = 1 << 30; // traced, never killed: the writes are counted
     const robust::outcome ref = robust::run_watched(plain_dir, script, counted);
     ASSERT_EQ(ref.exit_code, 0) << ref.err;
-    long sort_write = 0, writes = 0;
-    std::string table_before_sort;
-    for (const std::string& step : ref.log) {
-        if (step.rfind("write ", 0) != 0) continue;
-        ++writes;
-        if (step.rfind("write SCORES.TMP", 0) == 0) {
-            sort_write = writes;
-            break;
-        }
-    }
+    const long sort_write = first_write_to(ref.log, "SCORES.TMP");
     ASSERT_GT(sort_write, 0) << joined(ref.log);
 
     const std::string dir = make_game_dir("full");
@@ -517,15 +519,7 @@ TEST(ReadOnlyFolder, AFailedWriteInPlaceIsReportedNeverPassedOffAsASave) {
     robust::watch traced;
     traced.kill_before_step = 1 << 30; // traced, never killed: the writes are counted
     const robust::outcome ref = run_in_locked_folder(counted.dir, resume_and_save(counted, into_open_save), traced);
-    long save_write = 0, writes = 0;
-    for (const std::string& step : ref.log) {
-        if (step.rfind("write ", 0) != 0) continue;
-        ++writes;
-        if (step.rfind("write SAUVEG01.SAV", 0) == 0) {
-            save_write = writes;
-            break;
-        }
-    }
+    const long save_write = first_write_to(ref.log, "SAUVEG01.SAV");
     ASSERT_GT(save_write, 0) << joined(ref.log);
     robust::watch w;
     w.full_from_write = save_write;
