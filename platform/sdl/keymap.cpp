@@ -78,8 +78,11 @@ void emit_pending(key_translator& t, key_bytes& out) {
 void push_text(std::string_view text, key_bytes& out) {
     std::size_t i = 0;
     while (i < text.size()) {
-        int b = cp437::from_unicode(cp437::next_utf8(text, i));
-        if (b > 0) out.push(static_cast<std::uint8_t>(b));
+        const char32_t c = cp437::next_utf8(text, i);
+        if (c == 0) continue;
+        std::uint8_t folded[3];
+        const int n = cp437::fold(c, folded);
+        for (int k = 0; k < n; ++k) out.push(folded[k]);
     }
 }
 

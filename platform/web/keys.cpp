@@ -176,8 +176,9 @@ int text_bytes(std::string_view utf8, std::uint8_t* out, int max) {
         char32_t c = cp437::next_utf8(utf8, i);
         if (c == 0xFFFD || c == 0) continue;
         if (c == '\n' || c == '\r') continue; // Enter comes from keydown
-        int b = cp437::from_unicode(c);
-        if (b > 0) out[n++] = static_cast<std::uint8_t>(b);
+        std::uint8_t folded[3];
+        const int k = cp437::fold(c, folded);
+        for (int j = 0; j < k && n < max; ++j) out[n++] = folded[j];
     }
     return n;
 }

@@ -43,7 +43,8 @@ struct key_modifiers {
 key_result key_down(std::string_view code, std::string_view key, const key_modifiers& m);
 
 // Typed text (UTF-8) to code page 437 bytes, one call per character;
-// characters the code page lacks are dropped.  Returns the bytes written to
+// characters the code page lacks are folded to the nearest letters
+// (cp437::fold).  Returns the bytes written to
 // out (at most max).
 int text_bytes(std::string_view utf8, std::uint8_t* out, int max);
 
