@@ -7,6 +7,11 @@
 game_settings_record game_settings;
 game_state_record game_state;
 
+bool game_moves_unsaved()
+{
+    return game_state.game_running != 0 && game_state.unsaved_moves != 0;
+}
+
 // ---------------------------------------------------------------- chance
 // The classic C library generator: a 32-bit linear congruence whose bits 16
 // to 30 are handed out.  It starts from 1, as the C library's does.

@@ -1,0 +1,28 @@
+// Whether a file brought in from elsewhere (another copy of the game, an old
+// DOS copy, an archive of this one) is what its name says: the layouts of
+// the player's data files, checked as the game reads them, before anything
+// replaces the files of the current directory.
+#pragma once
+
+#include <cstdint>
+
+// The outcome of check_data_file.
+namespace file_check {
+inline constexpr int sound = 0;        // a file of that kind the game can use
+inline constexpr int not_ours = 1;     // not one of the player's data files (name)
+inline constexpr int wrong_length = 2; // its length is not that of its kind
+inline constexpr int wrong_layout = 3; // its fields do not hold what its kind holds
+} // namespace file_check
+
+// name: a file name in any letter case (CONFIGUR.MAT, LISTFICH.FIC,
+// SCORES.FIC or SAUVEG01.SAV ... SAUVEG99.SAV; anything else is not_ours);
+// bytes: its whole content, length bytes.
+//   CONFIGUR.MAT  at least 186 bytes; the settings' fields hold numbers.
+//   LISTFICH.FIC  at most 99 records of 80 bytes (a trailing fragment, which
+//                 the game never reads, is let be); each record dated with
+//                 8 digits, marked with a space or "*", naming a save file
+//                 SAUVEGnn.SAV followed by a zero byte.
+//   SCORES.FIC    20 records of 30 bytes whose points fields hold numbers.
+//   SAUVEGnn.SAV  1000 bytes, headed by a save file's name and a zero byte,
+//                 its fields holding a game that can be played on.
+int check_data_file(const char* name, const unsigned char* bytes, std::int32_t length);
