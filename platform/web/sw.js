@@ -1,0 +1,48 @@
+// The page's offline copy: a service worker that keeps every file of the
+// page in the browser's cache, so that after one visit the page loads and
+// plays with no network, and the browser can install it.
+//
+// Network first: while the site can be reached, every load takes its files
+// from it (and keeps them), so an update of the site is picked up on the
+// next load; a page already running has loaded all it needs and never
+// changes under a game.  Without a network, the files kept last time.
+// Every address is relative to this file: the page works under any sub-path.
+'use strict';
+
+var CACHE = 'tervalor';
+var FILES = [
+  './', 'index.html', 'page.js', 'page.css', 'export.js', 'manifest.webmanifest',
+  'tervalor-web.js', 'tervalor-web.wasm',
+  'data/CONFIGUR.MAT', 'data/LISTFICH.FIC', 'data/SCORES.FIC', 'data/AIDE.TXT',
+  'icons/tervalor-48.png', 'icons/tervalor-192.png', 'icons/tervalor-512.png',
+];
+
+self.addEventListener('install', function (event) {
+  event.waitUntil(caches.open(CACHE).then(function (cache) {
+    return cache.addAll(FILES.map(function (f) { return new Request(f, { cache: 'no-cache' }); }));
+  }));
+});
+
+self.addEventListener('activate', function (event) {
+  event.waitUntil(self.clients.claim());
+});
+
+self.addEventListener('fetch', function (event) {
+  var request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith(fetch(request).then(function (response) {
+    if (response.ok && response.type === 'basic') {
+      var copy = response.clone();
+      caches.open(CACHE).then(function (cache) { return cache.put(request, copy); });
+    }
+    return response;
+  }, function () {
+    return caches.open(CACHE).then(function (cache) {
+      return cache.match(request, { ignoreSearch: true }).then(function (hit) {
+        if (hit) return hit;
+        if (request.mode === 'navigate') return cache.match('./');
+        return Response.error();
+      });
+    });
+  }));
+});
