@@ -56,13 +56,13 @@ struct item_code {
 };
 
 constexpr item_code letter_codes[] = {
-    {18, 1}, {123, 1},           // I, Alt+I  Imprimante
-    {30, 2}, {122, 2},           // U, Alt+U  cUrs.souri
-    {12, 3}, {146, 3},           // C, Alt+C  Curs.
-    {27, 5}, {119, 5},           // R, Alt+R  RAM dispon
-    {28, 6}, {131, 6},           // S, Alt+S  Son
-    {25, 8},                     // P         Purge scor (Alt+P prints)
-    {26, 9}, {116, 9}, {-1, 9},  // Q, Alt+Q, Escape  Quitter
+    {letter_code('I'), 1}, {alt_code('I'), 1},                       // Imprimante
+    {letter_code('U'), 2}, {alt_code('U'), 2},                       // cUrs.souri
+    {letter_code('C'), 3}, {alt_code('C'), 3},                       // Curs.
+    {letter_code('R'), 5}, {alt_code('R'), 5},                       // RAM dispon
+    {letter_code('S'), 6}, {alt_code('S'), 6},                       // Son
+    {letter_code('P'), 8},                                           // Purge scor (Alt+P prints)
+    {letter_code('Q'), 9}, {alt_code('Q'), 9}, {code_escape, 9},     // Quitter
 };
 
 // The help topic of each item: key of 27 characters and record number.
@@ -287,9 +287,9 @@ void show_item_help()
 
 void highlight_item(int code)
 {
-    if (code == 72)
+    if (code == code_up)
         config_item = static_cast<std::int16_t>(config_item <= 1 || config_item > 9 ? 9 : config_item - 1);
-    else if (code == 80)
+    else if (code == code_down)
         config_item = static_cast<std::int16_t>(config_item >= 9 || config_item < 0 ? 1 : config_item + 1);
     draw_item(previous_item, 1);
     draw_item(config_item, 2);
@@ -395,26 +395,26 @@ void run_configuration()
             const int code = config_code;
             unhighlight_item();
 
-            if (code >= 1 && code <= 9) {
+            if (code >= digit_code(1) && code <= digit_code(9)) {
                 config_item = static_cast<std::int16_t>(code);
                 item_chosen = 1;
             }
-            if (code == 72 || code == 80)
+            if (code == code_up || code == code_down)
                 highlight_item(code);
-            if (code == 125)
+            if (code == alt_code('P'))
                 print_screen();
-            if (code == 100)
+            if (code == code_left_click)
                 config_left_click();
-            if (code == 200)
+            if (code == code_right_click)
                 config_right_click();
             for (const item_code& c : letter_codes)
                 if (c.code == code) {
                     config_item = static_cast<std::int16_t>(c.item);
                     item_chosen = 1;
                 }
-            if (code == 21 || code == 138)
+            if (code == letter_code('L') || code == alt_code('L'))
                 config_item = 0;
-            if (code == 40)
+            if (code == code_enter)
                 item_chosen = 1;
         }
 
@@ -469,7 +469,7 @@ void run_configuration()
         case 20:
             menu_left_click();
             menu_pending = 1;
-            menu_code = 100;
+            menu_code = code_left_click;
             set_mouse_position(620, 15);
             return;
         default:

@@ -21,10 +21,10 @@ enum class action { none, forward, back, keep, restore };
 action key_action(int code)
 {
     switch (code) {
-    case 43: case 77: case 72: return action::forward; // "+", Right, Up
-    case 45: case 75: case 80: return action::back;    // keypad minus, Left, Down
-    case 40: return action::keep;                      // Enter
-    case -1: return action::restore;                   // Escape
+    case code_plus: case code_right: case code_up: return action::forward;
+    case code_keypad_minus: case code_left: case code_down: return action::back;
+    case code_enter: return action::keep;
+    case code_escape: return action::restore;
     default: return action::none;
     }
 }
@@ -94,11 +94,11 @@ int choose_mouse_cursor()
 
     for (;;) {
         const int code = wait_event();
-        if (code == 125)
+        if (code == alt_code('P'))
             print_screen();
 
         action a;
-        if (code == 100 || code == 200) {
+        if (code == code_left_click || code == code_right_click) {
             const int x = mouse_x;
             const int y = mouse_y;
             if (y < 30)

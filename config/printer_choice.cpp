@@ -91,20 +91,20 @@ void choose_printer()
 
     for (;;) {
         int code = wait_event();
-        if (code == 125) {
+        if (code == alt_code('P')) {
             print_screen();
             continue;
         }
-        if (code == 100) {
+        if (code == code_left_click) {
             const int row = printer_row_at();
             if (row != no_printer_row)
                 code = row;
         }
-        if (code == -1 || code == 40 || code == 26 || code == 116) {
+        if (code == code_escape || code == code_enter || code == letter_code('Q') || code == alt_code('Q')) {
             leave_choice();
             return;
         }
-        if (code < 0 || code > 6)
+        if (code < digit_code(0) || code > digit_code(6))
             continue;
 
         // The new model: its digit goes to the file at once.

@@ -16,6 +16,7 @@
 #include "game/rules.h"
 #include "game/screen.h"
 #include "game/state.h"
+#include "game/turns.h"
 #include "platform/platform.h"
 
 namespace {
@@ -169,7 +170,7 @@ int computer_turn()
         game_state.selected_shape = no_shape;
         game_state.selected_source = source_none;
         platform::delay_ms(2 * n * n + 200);
-        return 50;
+        return turn_done;
     }
 
     flash_cell();
@@ -183,5 +184,5 @@ int computer_turn()
         if (me.draw_stock > 0) --me.draw_stock;
         me.drawn_shape = 0;
     }
-    return 50;
+    return turn_done;
 }

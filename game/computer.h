@@ -4,7 +4,7 @@
 // The computer's whole move: draws a block from its pile when it holds none,
 // searches, shows the chosen cell, waits 2 x N x N + 200 ms, lays the block
 // and takes it from its stock.  When no placement gains anything it passes:
-// nothing is laid and nothing spent.  Returns 50 (the move is over).
+// nothing is laid and nothing spent.  Returns turn_done (the move is over).
 int computer_turn();
 
 // The search alone, without drawing or waiting: tries every cell (rows from

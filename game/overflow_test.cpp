@@ -121,11 +121,11 @@ void overflow_test()
         draw_board();
         draw_title();
 
-        if (e >= 1 && e <= 4) {
+        if (e >= digit_code(1) && e <= digit_code(4)) {
             g.selected_shape = static_cast<std::int16_t>(e);
             draw_choice_panel();
         }
-        if (e == 100) {
+        if (e == code_left_click) {
             const int x = mouse_x, y = mouse_y;
             if (520 < x && x < 625) {
                 const int shape = shape_at(y);
@@ -142,9 +142,9 @@ void overflow_test()
                 place_block(1);
                 flash_cell();
             }
-            if (569 < x && x < 634 && y < 20) e = -1;
+            if (569 < x && x < 634 && y < 20) e = code_escape;
         }
-        if (e == -1 || e == 26) break;
+        if (e == code_escape || e == letter_code('Q')) break;
     }
     set_game_cursor(0);
 }

@@ -49,8 +49,8 @@ int wait_for_launch()
         beep();
     }
     int e = wait_event();
-    if (e == 100 && mouse_x > 569 && mouse_x < 634 && mouse_y > 4 && mouse_y < 22) e = -1;
-    if (e == -1 || e == 26) return 0;
+    if (e == code_left_click && mouse_x > 569 && mouse_x < 634 && mouse_y > 4 && mouse_y < 22) e = code_escape;
+    if (e == code_escape || e == letter_code('Q')) return 0;
     draw_launch_button(0);
     return 1;
 }
@@ -144,21 +144,21 @@ int human_turn(int side)
     const int opponent = 3 - side;
     for (;;) {
         const int e = wait_event();
-        if (e == -2) return turn_done; // the time is up: nothing spent, a drawn block stays drawn
-        if (e == -1 || e == 26) return e;
-        if (e == 25) {
+        if (e == code_time_up) return turn_done; // the time is up: nothing spent, a drawn block stays drawn
+        if (e == code_escape || e == letter_code('Q')) return e;
+        if (e == letter_code('P')) {
             pause_game();
             continue;
         }
-        if (e == 28 || e == 59 || e == 125 || e == 200) return e;
-        if (e != 100) continue;
+        if (e == letter_code('S') || e == code_f1 || e == alt_code('P') || e == code_right_click) return e;
+        if (e != code_left_click) continue;
 
         const int x = mouse_x;
         const int y = mouse_y;
         int row = 0;
         int col = 0;
         const int panel_row = panel_row_at(side, x, y);
-        if (x > 569 && y < 25) return -1; // "Quitter"
+        if (x > 569 && y < 25) return code_escape; // "Quitter"
         if (inside(x, 71, 175) && inside(y, 22, 40)) {
             pause_game();
         } else if (panel_row == 0) {
@@ -185,7 +185,7 @@ int human_turn(int side)
             switch (menu_item_at()) {
             case 1: return 1;
             case 2: return 2;
-            case 8: return -1;
+            case 8: return code_escape;
             case 15: return 15;
             default: break; // nothing else is live during a game
             }
@@ -230,7 +230,7 @@ int play_game(int new_game)
         redraw_sides();
         if (game_settings.time_limit > 0) start_move_clock();
         int e = human_turn(g.side_to_move);
-        if (e == 15 || e == 28) {
+        if (e == 15 || e == letter_code('S')) { // "Sauvegarde:" or S
             save_game_holding_clock(1);
             e = 0;
             draw_game_bar();
@@ -240,12 +240,12 @@ int play_game(int new_game)
             draw_board();
             draw_turn_banner();
         }
-        if (e == 59) {
+        if (e == code_f1) {
             show_help("PARCOURS LIBRE OU IMPOSE   ", 5);
             draw_board();
             redraw_sides();
         }
-        if (e == 125) {
+        if (e == alt_code('P')) {
             // The printer's questions, like the save questions, are not
             // answered by the move's time running out.
             const std::int16_t held = g.paused;
@@ -253,13 +253,13 @@ int play_game(int new_game)
             print_screen();
             g.paused = held;
         }
-        if (e == 200) {
+        if (e == code_right_click) {
             menu_item_help();
             draw_board();
             redraw_sides();
         }
         if (e == 1 || e == 2) return e;
-        if (e == -1 || e == 26) break;
+        if (e == code_escape || e == letter_code('Q')) break;
         if (e == turn_done) {
             if (next_turn(1) < 1) break;
             g.unsaved_moves = 1;

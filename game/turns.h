@@ -1,7 +1,7 @@
 // The turn loop and the game flow.
 //
 // Result codes of a turn (human_turn, computer_turn) and of play_game:
-//   50 the move is over (a block was laid, or the time ran out)
+//   turn_done (50) the move is over (a block was laid, or the time ran out)
 //    1 "Nouveau" in the menu bar     2 "Fichier"     15 "Sauvegarde:"
 //   28 the S key   59 F1   125 Alt+P   200 a right click   26 the Q key
 //   -1 Escape or "Quitter" (from play_game: the game is over or was left)

@@ -64,15 +64,15 @@ help_action click_action() {
 
 help_action key_action(int code) {
     switch (code) {
-    case 72: case 75: case 73: case 27: case 119: // Up, Left, Page Up, R, Alt+R
+    case code_up: case code_left: case code_page_up: case letter_code('R'): case alt_code('R'):
         return previous_topic;
-    case 77: case 80: case 81: case 10: case 130: // Right, Down, Page Down, A, Alt+A
+    case code_right: case code_down: case code_page_down: case letter_code('A'): case alt_code('A'):
         return next_topic;
-    case 71: // Home
+    case code_home:
         return first_topic;
-    case 79: // End
+    case code_end:
         return last_topic;
-    case -1: case 26: case 116: // Escape, Q, Alt+Q
+    case code_escape: case letter_code('Q'): case alt_code('Q'):
         return close_viewer;
     default:
         return no_action;
@@ -170,7 +170,7 @@ void show_help(const char* key, int record) {
 
     for (;;) {
         const int code = wait_event();
-        const help_action action = code == 100 || code == 200 ? click_action() : key_action(code);
+        const help_action action = code == code_left_click || code == code_right_click ? click_action() : key_action(code);
         if (action == close_viewer) break;
         switch (action) {
         case previous_topic:

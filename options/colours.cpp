@@ -137,8 +137,9 @@ void edit_colours()
     for (;;) {
         draw_colour_screen();
         const int e = wait_event();
-        if (e == -1 || e == 40 || e == 26 || e == 300 || e == 400) break;
-        if (e == 100) {
+        if (e == code_escape || e == code_enter || e == letter_code('Q') || e == code_both_click || e == code_middle_click)
+            break;
+        if (e == code_left_click) {
             if (inside(quit_zone, mouse_x, mouse_y)) break;
             step_zone_at(mouse_x, mouse_y);
         }

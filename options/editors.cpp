@@ -106,24 +106,24 @@ void run_editor(editor_kind kind)
 
     for (;;) {
         const int code = wait_event();
-        if (code == -1 || code == 40 || code == 300 || code == 400)
+        if (code == code_escape || code == code_enter || code == code_both_click || code == code_middle_click)
             break;
         switch (code) {
-        case 71: // Home
+        case code_home:
             if (kind != overflow_editor)
                 value = static_cast<std::int16_t>(e.lowest);
             break;
-        case 43: case 77: case 72: case 200: // +, Right, Up, right button
+        case code_plus: case code_right: case code_up: case code_right_click:
             step_up(value, e.highest, 1);
             break;
-        case 45: case 75: case 80: case 100: // keypad -, Left, Down, left button
+        case code_keypad_minus: case code_left: case code_down: case code_left_click:
             step_down(value, e.lowest, 1);
             break;
-        case 81: // Page Down
+        case code_page_down:
             if (kind == time_limit_editor)
                 step_down(value, 0, 10);
             break;
-        case 73: // Page Up: from 89 on the limit is reached with single steps
+        case code_page_up: // from 89 on the limit is reached with single steps
             if (kind == time_limit_editor)
                 step_up(value, 98, 10);
             break;

@@ -28,4 +28,11 @@ inline constexpr key_forms home{71, 71, 119, 151}, up{72, 72, 141, 152}, page_up
     left{75, 75, 115, 155}, right{77, 77, 116, 157}, end{79, 79, 117, 159}, down{80, 80, 145, 160},
     page_down{81, 81, 118, 161}, insert{82, 82, 146, 162}, del{83, 83, 147, 163};
 
+// The characters of the keys that type no letter, and the scan code of the
+// keypad minus (0 then 0x4A, so that it is told from the "-" of the main
+// keyboard).
+inline constexpr std::uint8_t backspace_char = 8, tab_char = 9, ctrl_enter_char = 10, enter_char = 13,
+                              escape_char = 27;
+inline constexpr std::uint8_t keypad_minus_scan = 0x4A;
+
 } // namespace platform::pc

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int code_escape = -1;
-constexpr int code_enter = 40;
-
 void send(std::initializer_list<std::uint8_t> bytes) {
     for (std::uint8_t b : bytes) platform::printer_write(b);
 }

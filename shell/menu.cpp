@@ -71,21 +71,21 @@ struct item_code {
 };
 
 constexpr item_code item_codes[] = {
-    {23, 1},  {149, 1},             // N, Alt+N  Nouveau
-    {15, 2},  {133, 2},             // F, Alt+F  Fichier
-    {10, 3},  {130, 3},             // A, Alt+A  Adv.:
-    {29, 4},  {120, 4},             // T, Alt+T  Taille:
-    {27, 5},  {119, 5},             // R, Alt+R  Recouvre:
-    {25, 6},                        // P         Perdus:
-    {12, 7},  {146, 7},             // C, Alt+C  Config
-    {26, 8},  {116, 8}, {145, 8},   // Q, Alt+Q, Alt+X  Quitter
-    {-1, 9},                        // Escape: leave after a question
-    {18, 10}, {123, 10},            // I, Alt+I  nIveau
-    {22, 11}, {150, 11},            // M, Alt+M  Meilleur sco
-    {24, 12}, {124, 12},            // O, Alt+O  cOuleurs
-    {21, 13}, {138, 13},            // L, Alt+L  Limite:
-    {13, 14}, {132, 14},            // D, Alt+D  Déborde:
-    {28, 15}, {131, 15},            // S, Alt+S  Sauvegarde:
+    {letter_code('N'), 1},  {alt_code('N'), 1},                          // Nouveau
+    {letter_code('F'), 2},  {alt_code('F'), 2},                          // Fichier
+    {letter_code('A'), 3},  {alt_code('A'), 3},                          // Adv.:
+    {letter_code('T'), 4},  {alt_code('T'), 4},                          // Taille:
+    {letter_code('R'), 5},  {alt_code('R'), 5},                          // Recouvre:
+    {letter_code('P'), 6},                                               // Perdus:
+    {letter_code('C'), 7},  {alt_code('C'), 7},                          // Config
+    {letter_code('Q'), 8},  {alt_code('Q'), 8}, {alt_code('X'), 8},      // Quitter
+    {code_escape, 9},                                                    // leave after a question
+    {letter_code('I'), 10}, {alt_code('I'), 10},                         // nIveau
+    {letter_code('M'), 11}, {alt_code('M'), 11},                         // Meilleur sco
+    {letter_code('O'), 12}, {alt_code('O'), 12},                         // cOuleurs
+    {letter_code('L'), 13}, {alt_code('L'), 13},                         // Limite:
+    {letter_code('D'), 14}, {alt_code('D'), 14},                         // Déborde:
+    {letter_code('S'), 15}, {alt_code('S'), 15},                         // Sauvegarde:
 };
 
 // Help topic of each item: key of 27 characters and record number.
@@ -156,37 +156,37 @@ void leave_menu()
     if (marked_count > 0) {
         const int answer = message_bar(
             "Des fichiers ont été marqués pour annulation. Faut-il les éliminer définitivement ? O/N"_cp);
-        if (answer == 24 || answer == 34)
+        if (answer == letter_code('O') || answer == letter_code('Y'))
             purge_marked_saves();
     }
 }
 
-// Step 3 of the loop: read one input and apply the menu's rules, in order,
-// each to the same code.
+// One input of the menu loop, with the menu's rules applied in order, each
+// to the same code.
 void read_menu_input()
 {
     const int code = wait_event();
     menu_code = static_cast<std::int16_t>(code);
-    if (code == 100)
+    if (code == code_left_click)
         menu_left_click();
-    if (code == 200) {
+    if (code == code_right_click) {
         menu_item_help();
         menu_item = 0;
         redraw_welcome = 1;
     }
-    if (code == 40)
+    if (code == code_enter)
         menu_chosen = 1;
-    if (code >= 101 && code <= 199)
+    if (code > code_left_click && code < code_right_click) // Alt with a key
         menu_chosen = 1;
-    if (code == 125) {
+    if (code == alt_code('P')) {
         print_screen();
         menu_chosen = 0;
     }
-    if (code == 200) {
+    if (code == code_right_click) {
         menu_item = 20;
         menu_chosen = 1;
     }
-    if (code == 59) {
+    if (code == code_f1) {
         show_help(general_topic.key, general_topic.record);
         menu_chosen = 1;
         menu_item = 0;
@@ -288,7 +288,7 @@ void menu_left_click()
 {
     menu_item = 0;
     menu_chosen = 0;
-    if (menu_code != 100)
+    if (menu_code != code_left_click)
         return;
     if (mouse_y < 45) {
         menu_item = static_cast<std::int16_t>(menu_item_at());

@@ -121,14 +121,14 @@ void draw_page(std::int32_t start, bool last) {
 // The button of an input code in the column: 0..7, or -1.
 int button_of(int code) {
     switch (code) {
-    case 71: return 0;          // Home
-    case 73: return 1;          // Page Up
-    case 72: case 75: return 2; // Up, Left
-    case 80: case 77: return 3; // Down, Right
-    case 81: return 4;          // Page Down
-    case 79: return 5;          // End
-    case 83: return 6;          // Delete
-    case 82: return 7;          // Insert
+    case code_home: return 0;
+    case code_page_up: return 1;
+    case code_up: case code_left: return 2;
+    case code_down: case code_right: return 3;
+    case code_page_down: return 4;
+    case code_end: return 5;
+    case code_delete: return 6;
+    case code_insert: return 7;
     default: return -1;
     }
 }
@@ -201,22 +201,28 @@ void take_name_at(std::int32_t pos) {
     save_name[save_file::name_length] = 0;
 }
 
+// The list's own codes for a left click on a row of the list or on the menu
+// bar (no key gives them).
+constexpr int bar_clicked = 198;
+constexpr int row_clicked = 199;
+
 // A left click as the input code it stands for.
 int click_code() {
     const int x = mouse_x, y = mouse_y;
     if (x >= 348 && x <= 364 && y >= 95 && y <= 429) {
-        constexpr int codes[8] = {71, 73, 72, 80, 81, 79, 83, 82};
+        constexpr int codes[8] = {code_home, code_page_up, code_up,     code_down,
+                                  code_page_down, code_end, code_delete, code_insert};
         if ((y - 95) % 42 == 41) return 0; // the line between two buttons
         return codes[(y - 95) / 42];
     }
     if (y < 40) {
         clicked_item = menu_item_at();
-        return 198;
+        return bar_clicked;
     }
     if (x >= 16 && x <= 339 && y >= 101 && y <= 434) {
         const int row = (y - 100) / 15;
         take_name_at(page_start + (row - 1) * record_length);
-        return 199;
+        return row_clicked;
     }
     return 0;
 }
@@ -227,7 +233,7 @@ void mark_cursor_record() {
     if (!record_at(cursor_pos)) return;
     const int answer =
         alert_bar("Confirmez-vous la suppression du fichier de sauvegarde qui est sous le curseur: O/N"_cp);
-    if (answer == 24 || answer == 34) {
+    if (answer == letter_code('O') || answer == letter_code('Y')) {
         data_file_pos = cursor_pos + save_file::mark_offset;
         write_data_bytes("*", 1);
         ++marked_count;
@@ -251,7 +257,7 @@ void unmark_cursor_record() {
 // Acts on one input code; true when it leaves the screen.
 bool act_on(int code) {
     switch (code) {
-    case 72: case 75: // Up, Left
+    case code_up: case code_left:
         if (cursor_pos < record_length) {
             buzz();
         } else {
@@ -265,7 +271,7 @@ bool act_on(int code) {
             }
         }
         return false;
-    case 80: case 77: // Down, Right
+    case code_down: case code_right:
         if (cursor_pos >= list_end - record_length) {
             buzz();
         } else if (cursor_row == page_rows) {
@@ -277,13 +283,13 @@ bool act_on(int code) {
             draw_row(cursor_row, cursor_pos, cursor_colour);
         }
         return false;
-    case 71: // Home
+    case code_home:
         draw_page(0, false);
         return false;
-    case 79: // End
+    case code_end:
         draw_page(list_end - page_step > 0 ? list_end - page_step : 0, true);
         return false;
-    case 73: // Page Up
+    case code_page_up:
         if (cursor_pos >= page_step) {
             cursor_pos -= page_step;
         } else {
@@ -292,7 +298,7 @@ bool act_on(int code) {
         }
         draw_page(cursor_pos, false);
         return false;
-    case 81: // Page Down
+    case code_page_down:
         if (cursor_pos < list_end - page_step) {
             cursor_pos += page_step;
         } else {
@@ -304,18 +310,18 @@ bool act_on(int code) {
         }
         draw_page(cursor_pos, true);
         return false;
-    case 83: case 10: // Delete, A
+    case code_delete: case letter_code('A'):
         mark_cursor_record();
         return false;
-    case 82: case 27: // Insert, R
+    case code_insert: case letter_code('R'):
         unmark_cursor_record();
         return false;
-    case 40: // Enter
+    case code_enter:
         take_name_at(cursor_pos);
         return true;
-    case 199: // a row was clicked; save_name already says which
+    case row_clicked: // save_name already says which
         return true;
-    case 198: // the menu bar: only "Quitter" leaves
+    case bar_clicked: // the menu bar: only "Quitter" leaves
         if (clicked_item == 8) {
             menu_item = 0;
             return true;
@@ -342,17 +348,17 @@ void choose_save() {
         draw_page(0, false);
         for (;;) {
             int code = wait_event();
-            if (code == 125) print_screen();
-            if (code == 100) code = click_code();
-            if (code == 200 || code == 59) {
-                if (code == 200 && mouse_y < 40)
+            if (code == alt_code('P')) print_screen();
+            if (code == code_left_click) code = click_code();
+            if (code == code_right_click || code == code_f1) {
+                if (code == code_right_click && mouse_y < 40)
                     menu_item_help();
                 else
                     show_help(help_key, help_record);
                 draw_frame();
                 draw_page(cursor_pos, false);
             }
-            if (code == -1 || code == 8 || code == 26) {
+            if (code == code_escape || code == digit_code(8) || code == letter_code('Q')) {
                 save_name[0] = 0;
                 break;
             }

@@ -14,6 +14,7 @@
 #include "storage/files.h"
 #include "storage/save_list.h"
 #include "ui/dialogs.h"
+#include "ui/input.h"
 #include "ui/mouse.h"
 #include "ui/widgets.h"
 
@@ -43,7 +44,7 @@ struct directory_record {
 };
 
 // Yes to a question: O, Y or Enter.
-bool is_yes(int code) { return code == 24 || code == 34 || code == 40; }
+bool is_yes(int code) { return code == letter_code('O') || code == letter_code('Y') || code == code_enter; }
 
 bool save_name_present() { return static_cast<unsigned char>(save_name[0]) > 32; }
 

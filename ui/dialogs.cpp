@@ -191,5 +191,5 @@ int confirm_box(const char* line1, const char* line2) {
     const int code = wait_event();
 
     restore_box_area(left, top, saved);
-    return code == 24 ? 1 : 0;
+    return code == letter_code('O') ? 1 : 0;
 }

@@ -21,43 +21,44 @@ namespace {
 // keyboard's digit row (code page 437 bytes): à & é " ' ( - è _ ç
 constexpr unsigned char french_digit_row[10] = {0x85, '&', 0x82, '"', '\'', '(', '-', 0x8A, '_', 0x87};
 
-constexpr bool is_letter_scan(int s) {
-    return (s >= 16 && s <= 25) || (s >= 30 && s <= 38) || (s >= 44 && s <= 50);
+namespace pc = platform::pc;
+
+bool is_letter_scan(int s) {
+    for (std::uint8_t scan : pc::letter_scan)
+        if (s == scan) return true;
+    return false;
 }
+
+constexpr pc::key_forms moving_keys[] = {pc::home, pc::up,   pc::page_up, pc::left,   pc::right,
+                                         pc::end,  pc::down, pc::page_down, pc::insert, pc::del};
 
 } // namespace
 
 int translate_key(int c) {
     for (int d = 0; d < 10; ++d)
         if (c == '0' + d || c == french_digit_row[d]) return d;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return letter_code(static_cast<char>(c));
     switch (c) {
-    case 27: return -1;
-    case 13: return 40;
-    case 32: return 41;
-    case 8: return 42;
-    case '+': return 43;
-    case '=': return 44;
-    case '*': return 46;
-    default: return 99;
+    case pc::escape_char: return code_escape;
+    case pc::enter_char: return code_enter;
+    case ' ': return code_space;
+    case pc::backspace_char: return code_backspace;
+    case '+': return code_plus;
+    case '=': return code_equals;
+    case '*': return code_star;
+    default: return code_other_key;
     }
 }
 
 int translate_extended_key(int s) {
-    if (s >= 59 && s <= 64) return s; // F1..F6
-    switch (s) {
-    case 71: case 72: case 73: case 75: case 77: // Home, Up, Page Up, Left, Right
-    case 79: case 80: case 81: case 82: case 83: // End, Down, Page Down, Insert, Delete
-        return s;
-    case keypad_minus_scan:
-        return 45;
-    default:
-        break;
-    }
+    // F1..F6 and the cursor keys give their own scan code.
+    if (s >= pc::f1.plain && s <= pc::f6.plain) return s;
+    for (const pc::key_forms& k : moving_keys)
+        if (s == k.plain) return s;
+    if (s == pc::keypad_minus_scan) return code_keypad_minus;
     if (s >= 121 && s <= 127) return s + 100; // Alt with the top-row keys 2..8
-    if (is_letter_scan(s)) return s + 100;    // Alt with a letter
-    return 99;
+    if (is_letter_scan(s)) return s + 100;    // Alt with a letter: alt_code
+    return code_other_key;
 }
 
 int wait_event() {
@@ -72,7 +73,7 @@ int wait_event() {
             game_state.side_to_move > 0 && !help_open && game_state.game_running &&
             !game_state.paused) {
             platform::delay_ms(1200);
-            return -2;
+            return code_time_up;
         }
 
         // The keyboard before the mouse: a waiting key wins over a held button.
@@ -84,6 +85,6 @@ int wait_event() {
         }
 
         read_mouse();
-        if (mouse_click > 0) return mouse_click * 100;
+        if (mouse_click > 0) return mouse_click * code_left_click;
     }
 }

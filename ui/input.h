@@ -16,6 +16,8 @@
 //   -2        the current human move has used up its time limit
 #pragma once
 
+#include "platform/pc_keyboard.h"
+
 #include <cstdint>
 
 // Shared input state, written by wait_event and read_mouse.
@@ -35,6 +37,45 @@ int translate_key(int c);
 // The code of an extended key, from its second byte s (the scan code).
 int translate_extended_key(int s);
 
-// Keypad minus: the keyboard delivers it as an extended key, 0 then this
-// scan code, and it gives code 45 (decrease, beside "+" 43 increase).
-inline constexpr int keypad_minus_scan = 0x4A;
+// ---------------------------------------------------------------- input codes
+// The names every screen tests the result of wait_event against.
+inline constexpr int code_escape = -1;
+inline constexpr int code_time_up = -2;       // the current human move has used up its time
+inline constexpr int code_enter = 40;
+inline constexpr int code_space = 41;
+inline constexpr int code_backspace = 42;
+inline constexpr int code_plus = 43;          // "+": increase
+inline constexpr int code_equals = 44;
+inline constexpr int code_keypad_minus = 45;  // decrease (the "-" of the main keyboard is the digit 6)
+inline constexpr int code_star = 46;
+inline constexpr int code_other_key = 99;
+inline constexpr int code_f1 = 59;            // F1..F6 are 59..64
+inline constexpr int code_home = 71;
+inline constexpr int code_up = 72;
+inline constexpr int code_page_up = 73;
+inline constexpr int code_left = 75;
+inline constexpr int code_right = 77;
+inline constexpr int code_end = 79;
+inline constexpr int code_down = 80;
+inline constexpr int code_page_down = 81;
+inline constexpr int code_insert = 82;
+inline constexpr int code_delete = 83;
+// Clicks: 100 x the button mask.  Every Alt code lies between the left and
+// the right click.
+inline constexpr int code_left_click = 100;
+inline constexpr int code_right_click = 200;
+inline constexpr int code_both_click = 300;
+inline constexpr int code_middle_click = 400;
+
+// The code of a digit 0..9 (of either digit row) is the digit itself.
+constexpr int digit_code(int digit) { return digit; }
+
+// The code of a letter 'A'..'Z', either case.
+constexpr int letter_code(char letter) {
+    return letter >= 'a' ? letter - 'a' + 10 : letter - 'A' + 10;
+}
+
+// The code of Alt with the key of a letter 'A'..'Z': 100 + the key's scan code.
+constexpr int alt_code(char letter) {
+    return 100 + platform::pc::letter_scan[letter >= 'a' ? letter - 'a' : letter - 'A'];
+}

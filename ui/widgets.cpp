@@ -10,6 +10,8 @@
 
 char line_buffer[line_buffer_size] = {};
 
+namespace pc = platform::pc;
+
 namespace {
 
 struct button_colours {
@@ -148,9 +150,9 @@ int edit_line(int x, int y, int len, int colour) {
 
         key_char = platform::read_key();
         const int c = key_char;
-        if (c == 27) {
+        if (c == pc::escape_char) {
             result = 0;
-        } else if (c == 13 || c == 10) {
+        } else if (c == pc::enter_char || c == pc::ctrl_enter_char) {
             line_buffer[len] = 0;
             result = 1;
         } else if (c > 31) {
@@ -158,7 +160,7 @@ int edit_line(int x, int y, int len, int colour) {
             for (int i = len - 1; i > p; --i) line_buffer[i] = line_buffer[i - 1];
             line_buffer[p] = static_cast<char>(c);
             if (p < len - 1) ++p;
-        } else if (c == 8) {
+        } else if (c == pc::backspace_char) {
             if (p > 0) {
                 --p;
                 for (int i = p; i < len - 1; ++i) line_buffer[i] = line_buffer[i + 1];
@@ -167,30 +169,30 @@ int edit_line(int x, int y, int len, int colour) {
         } else if (c == 0) {
             key_scan = platform::read_key();
             switch (key_scan) {
-            case 75: // Left
+            case pc::left.plain:
                 if (p > 0) --p;
                 break;
-            case 77: // Right
+            case pc::right.plain:
                 if (p < len - 1) ++p;
                 break;
-            case 71: // Home
+            case pc::home.plain:
                 p = 0;
                 break;
-            case 79: { // End: just after the last character that is not a space
+            case pc::end.plain: { // just after the last character that is not a space
                 int end = 0;
                 for (int i = 0; i < len; ++i)
                     if (line_buffer[i] != ' ') end = i + 1;
                 p = end < len - 1 ? end : len - 1;
                 break;
             }
-            case 83: // Delete
+            case pc::del.plain:
                 for (int i = p; i < len - 1; ++i) line_buffer[i] = line_buffer[i + 1];
                 line_buffer[len - 1] = ' ';
                 break;
-            case 72: // Up
+            case pc::up.plain:
                 result = 2;
                 break;
-            case 80: // Down
+            case pc::down.plain:
                 result = 3;
                 break;
             default:
