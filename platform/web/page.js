@@ -386,6 +386,17 @@ var Module = { tervalor: {} };
       e.preventDefault();
       e.stopPropagation();
       closeBox();
+      return;
+    }
+    // The page's own keys work wherever the keyboard is (the game's field
+    // reads them itself, through the game's keyboard).
+    if (e.target !== field && !e.repeat && Module.calledRun && !e.ctrlKey && !e.metaKey) {
+      var action = e.code === 'F11' || (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) ? 1 :
+        e.code === 'F12' && !e.altKey ? 2 : 0;
+      if (action) {
+        e.preventDefault();
+        pageAction(action);
+      }
     }
   }, true);
   window.addEventListener('resize', function () { if (openBox) placeBox(openBox); fitPaper(); });

@@ -6,7 +6,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { copyFileSync, cpSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -216,9 +216,15 @@ test('a damaged save in an import is refused with a French message and nothing o
 });
 
 // ---------------------------------------------------------------- offline and installable
-test('after one visit the page loads and saves with no network; the manifest is valid and its icons load', async () => {
-  const server = await serve(webDir, 0);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+test('under a sub-path, after one visit the page loads and saves with no network, picks up an update at the next load; the manifest is valid, its icons load, it can be installed', async () => {
+  // The output folder copied as it is under a sub-path of another site.
+  const site = join(scratch, 'product-site');
+  const folder = join(site, 'jeux', 'tervalor');
+  rmSync(site, { recursive: true, force: true });
+  mkdirSync(join(site, 'jeux'), { recursive: true });
+  cpSync(webDir, folder, { recursive: true });
+  const server = await serve(site, 0);
+  const url = `http://127.0.0.1:${server.address().port}/jeux/tervalor/`;
   let serverOpen = true;
   const context = await env.browser.newContext({ viewport: { width: 1320, height: 1040 } });
   try {
@@ -226,7 +232,7 @@ test('after one visit the page loads and saves with no network; the manifest is 
     await page.addInitScript(() => { window.tervalorStartClock = [2026, 1, 1, 12, 0, 0]; });
     await page.goto(url);
     await waitRestarted(page);
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    assert.equal(await page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.scope)), url);
 
     const cdp = await context.newCDPSession(page);
     const manifest = await cdp.send('Page.getAppManifest');
@@ -242,12 +248,24 @@ test('after one visit the page loads and saves with no network; the manifest is 
     }))), m.icons);
     assert.deepEqual(icons, m.icons.map((i) => i.sizes));
     assert.ok(m.icons.some((i) => i.sizes === '192x192') && m.icons.some((i) => i.sizes === '512x512'));
+    // Nothing keeps the browser from offering to install it but the test's
+    // own private browsing context.
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors.map((e) => e.errorId).filter((e) => e !== 'in-incognito'), []);
+
+    // The site updated: the next load shows the new page.
+    const index = join(folder, 'index.html');
+    writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Tervalor</title>', '<title>Tervalor 2</title>'));
+    await page.reload();
+    await waitRestarted(page);
+    assert.equal(await page.title(), 'Tervalor 2');
 
     await new Promise((done) => server.close(done));
     serverOpen = false;
     await context.setOffline(true);
     await page.reload();
     await waitRestarted(page);
+    assert.equal(await page.title(), 'Tervalor 2', 'the last page seen');
     assert.equal(await page.locator('#notice').isHidden(), true, await page.locator('#notice').textContent());
     await replay(page, moves + saveAs('Hors ligne'));
     const saved = await stored(page);
