@@ -9,7 +9,7 @@
 //  - the browser's question to leave while a game has moves not saved;
 //  - the browser asked, on the first visit, to keep the site's storage, and
 //    a line of the page saying whether it does.
-// Runs after page.js, whose Module.tervalor it uses.
+// Runs after page.js (deferred), whose Module.tervalor it uses.
 'use strict';
 
 (function () {
@@ -314,7 +314,7 @@
     line.hidden = false;
     tervalor.storagePersisted = granted;
   }
-  tervalor.askPersistence = function () {
+  function askPersistence() {
     var s = navigator.storage;
     if (!s || !s.persisted || !s.persist) {
       line.textContent = 'Ce navigateur ne dit pas s\'il gardera les fichiers du jeu : « Exporter » en garde une copie.';
@@ -328,5 +328,6 @@
       try { localStorage.setItem('tervalor-persist-asked', '1'); } catch (e) { /* no storage */ }
       return s.persist();
     }).then(function (granted) { says(granted); return granted; }, function () { says(false); return false; });
-  };
+  }
+  if (location.protocol !== 'file:') askPersistence();
 })();

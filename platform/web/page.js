@@ -101,6 +101,7 @@ var Module = { tervalor: {} };
     if (!firstFrame) {
       firstFrame = performance.now();
       tervalor.firstFrameMs = firstFrame;
+      keepOffline();
     }
   }
 
@@ -615,7 +616,6 @@ var Module = { tervalor: {} };
 
   function start() {
     if (window.tervalorStartClock) tervalor.setClock.apply(null, window.tervalorStartClock);
-    if (tervalor.askPersistence) tervalor.askPersistence();
     layout();
     tervalor.filesChanged = function (s) {
       if (!s.persistent) show('Ce navigateur ne garde pas les fichiers du jeu : les parties, scores et réglages seront perdus à la fermeture de la page.', 'warn');
@@ -630,14 +630,16 @@ var Module = { tervalor: {} };
               'pu être lu. Rechargez la page ; si cela se reproduit, le site est peut-être incomplet.');
     };
     document.body.appendChild(s);
-    // After one visit the page loads and plays with no network (sw.js).
-    if ('serviceWorker' in navigator && window.isSecureContext) {
-      var register = function () {
-        navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('Tervalor: no offline copy', e); });
-      };
-      if (document.readyState === 'complete') register();
-      else window.addEventListener('load', register);
-    }
+  }
+
+  // After one visit the page loads and plays with no network (sw.js): the
+  // offline copy is registered once the game shows its first screen, so
+  // that its fetching never delays the game's.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    setTimeout(function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('Tervalor: no offline copy', e); });
+    }, 500);
   }
 
   // Why the page cannot run the game at all, or null.

@@ -24,13 +24,18 @@ self.addEventListener('install', function (event) {
 });
 
 self.addEventListener('activate', function (event) {
-  event.waitUntil(self.clients.claim());
+  // The page itself is asked for while this worker starts, not after.
+  var preload = self.registration.navigationPreload ? self.registration.navigationPreload.enable() : Promise.resolve();
+  event.waitUntil(preload.then(function () { return self.clients.claim(); }));
 });
 
 self.addEventListener('fetch', function (event) {
   var request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(fetch(request).then(function (response) {
+  var fromNetwork = request.mode === 'navigate' && event.preloadResponse
+    ? Promise.resolve(event.preloadResponse).then(function (r) { return r || fetch(request); })
+    : fetch(request);
+  event.respondWith(fromNetwork.then(function (response) {
     if (response.ok && response.type === 'basic') {
       var copy = response.clone();
       caches.open(CACHE).then(function (cache) { return cache.put(request, copy); });

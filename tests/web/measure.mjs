@@ -11,7 +11,7 @@
 // Not a test: it prints a table.  Run it after scripts/build-web.sh:
 //     cd tests/web && npm ci && node measure.mjs [LOADS]
 import { execFileSync } from 'node:child_process';
-import { readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -60,9 +60,10 @@ for (let i = 0; i < loads; ++i) {
 }
 
 // ---------------------------------------------------------------- size
-const gz = (name) => gzipSync(readFileSync(join(webDir, name)), { level: 9 }).length;
+const gz = (name) => (existsSync(join(webDir, name)) ? gzipSync(readFileSync(join(webDir, name)), { level: 9 }).length : 0);
 const game = gz('tervalor-web.js') + gz('tervalor-web.wasm');
-const page = gz('index.html') + gz('page.js') + gz('page.css');
+const page = ['index.html', 'page.js', 'page.css', 'export.js', 'sw.js', 'manifest.webmanifest', 'icons/tervalor-48.png']
+  .reduce((n, f) => n + gz(f), 0);
 const emptySize = gzipSync(Buffer.from(emptyPage), { level: 9 }).length;
 
 // ---------------------------------------------------------------- CPU while waiting
