@@ -2,6 +2,8 @@
 #   bin/tervalor            the game
 #   bin/tervalor-launch     starts it in ${XDG_DATA_HOME:-~/.local/share}/tervalor,
 #                           seeded from share/tervalor on the first run
+#   libexec/tervalor/tervalor-message
+#                           the window in which the launcher shows a failure
 #   share/tervalor/         the delivered data files
 #   share/applications/, share/metainfo/, share/icons/hicolor/
 # (tools/prn installs bin/tervalor-prn itself.)
@@ -21,6 +23,7 @@ install(FILES ${tervalor_data_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/terval
 if(TARGET tervalor)
   install(TARGETS tervalor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/tervalor-launch DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS tervalor-message RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tervalor)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/${TERVALOR_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/${TERVALOR_APP_ID}.metainfo.xml

@@ -1,4 +1,4 @@
-// The printer file reader of tervalor-prn (tools/prn/decode.h) under any
+// The printer-file reader (platform/printer/decode.h) under any
 // bytes: recognised or told the language, decoded on both papers, every page
 // handed over whole.  Shared by fuzz/prn_fuzz.cpp and the replay test.
 #pragma once
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "decode.h"
+#include "platform/printer/decode.h"
 
 namespace fuzz_harness {
 

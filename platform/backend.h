@@ -10,6 +10,7 @@
 // buffer and the pointer through the routines of namespace platform::feed.
 #pragma once
 
+#include "platform/pc_keyboard.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -72,6 +73,9 @@ namespace platform::feed {
 // scan code.
 void key(std::uint8_t ch);
 void extended(std::uint8_t scan);
+// The bytes of key presses as the PC keyboard gives them (pc_keyboard.h): a
+// 0 and the byte after it are one extended key, any other byte a character.
+void keys(const pc::key_bytes& bytes);
 bool keys_pending();   // bytes wait in the buffer
 void clear_keys();
 

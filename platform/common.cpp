@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -89,6 +91,53 @@ void write_all(int fd, const std::uint8_t* p, std::size_t n) {
         n -= static_cast<std::size_t>(w);
     }
 }
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_apart_from_case(const char* a, const char* b) {
+    for (; *a != 0 && *b != 0; ++a, ++b)
+        if (ascii_upper(*a) != ascii_upper(*b)) return false;
+    return *a == *b;
+}
+
+// The name a file goes by in the current directory: the name itself when
+// the directory holds anything of that name, else the entry that matches it
+// apart from letter case (the first in byte order, should there be several),
+// else the name itself.
+std::string folder_name(const char* name) {
+    struct stat st {};
+    if (::lstat(name, &st) == 0) return name;
+    std::string found;
+    if (DIR* d = ::opendir(".")) {
+        while (const dirent* e = ::readdir(d))
+            if (same_apart_from_case(e->d_name, name) && (found.empty() || found > e->d_name)) found = e->d_name;
+        ::closedir(d);
+    }
+    return found.empty() ? std::string(name) : found;
+}
+
+// Opens a file of the folder with flags, never blocking on it (a pipe
+// without a writer, a device) and only when it is a regular file; the
+// descriptor then blocks as usual.  -1 on failure.
+int open_regular(const char* name, int flags) {
+    const std::string real = folder_name(name);
+    int fd = ::open(real.c_str(), flags | O_BINARY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    const int now = ::fcntl(fd, F_GETFL);
+    if (now >= 0) ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
+    return fd;
+}
+
+// The printer file, for appending: created when missing, never through a link.
+int open_printer_file() { return open_regular(printer_file, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW); }
+
+// The directory held by claim_folder; -1 when none.
+int claimed_folder = -1;
 
 } // namespace
 
@@ -179,7 +228,7 @@ std::int64_t ticks_ms() { return backend::ticks_ms(); }
 // ---------------------------------------------------------------- printer
 std::uint8_t printer_status() {
     feed::flush_printer();
-    int fd = ::open(printer_file, O_WRONLY | O_APPEND | O_CREAT | O_BINARY, 0666);
+    int fd = open_printer_file();
     if (fd < 0) return 0x08; // I/O error, not ready
     ::close(fd);
     return 0x90; // not busy, selected
@@ -197,20 +246,26 @@ file_handle file_open(const char* name, int mode) {
     if (!plain_name(name)) return 0;
     int flags;
     switch (mode) {
-    case open_update: flags = O_RDWR; break;
-    case open_append: flags = O_WRONLY | O_APPEND; break;
-    case open_create: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
+    case open_update: flags = O_RDWR | O_NOFOLLOW; break;
+    case open_append: flags = O_WRONLY | O_APPEND | O_NOFOLLOW; break;
+    case open_create: flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW; break;
     case open_read: flags = O_RDONLY; break;
     default: return 0;
     }
-    int fd = ::open(name, flags | O_BINARY | O_CLOEXEC, 0666);
-    if (fd < 0) return 0;
+    int fd = open_regular(name, flags);
+    return fd < 0 ? 0 : fd + 1;
+}
+
+file_handle file_create_new(const char* name) {
+    if (!plain_name(name)) return 0;
+    bool refused = false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) { // a directory is no data file
-        ::close(fd);
-        return 0;
-    }
-    return fd + 1;
+    if (::lstat(name, &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(name) != 0)
+        refused = errno == EACCES || errno == EPERM || errno == EROFS;
+    int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_BINARY | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) return fd + 1;
+    if (errno == EACCES || errno == EPERM || errno == EROFS) refused = true;
+    return refused ? -1 : 0;
 }
 
 void file_close(file_handle h) {
@@ -258,17 +313,40 @@ long file_write(file_handle h, const void* buf, long n) {
     return done;
 }
 
+bool file_truncate(file_handle h, long length) {
+    return h > 0 && length >= 0 && ::ftruncate(fd_of(h), static_cast<off_t>(length)) == 0;
+}
+
 bool file_sync(file_handle h) { return h > 0 && ::fsync(fd_of(h)) == 0; }
 
 bool file_exists(const char* name) {
     struct stat st {};
-    return plain_name(name) && ::stat(name, &st) == 0 && S_ISREG(st.st_mode);
+    return plain_name(name) && ::stat(folder_name(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool file_remove(const char* name) { return plain_name(name) && ::unlink(name) == 0; }
+bool file_remove(const char* name) { return plain_name(name) && ::unlink(folder_name(name).c_str()) == 0; }
 
 bool file_rename(const char* from, const char* to) {
-    return plain_name(from) && plain_name(to) && ::rename(from, to) == 0;
+    return plain_name(from) && plain_name(to) && ::rename(from, folder_name(to).c_str()) == 0;
+}
+
+bool file_discard(const char* name) {
+    struct stat st {};
+    return plain_name(name) && ::lstat(name, &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(name) == 0;
+}
+
+bool claim_folder() {
+    if (claimed_folder >= 0) ::close(claimed_folder); // a new claim drops the one before
+    claimed_folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (claimed_folder < 0) return true; // nothing to lock: the program runs as it always did
+    while (::flock(claimed_folder, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        const bool held_elsewhere = errno == EWOULDBLOCK;
+        ::close(claimed_folder);
+        claimed_folder = -1;
+        return !held_elsewhere;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- memory, console
@@ -321,6 +399,13 @@ void extended(std::uint8_t scan) {
     }
 }
 
+void keys(const pc::key_bytes& bytes) {
+    for (int i = 0; i < bytes.count; ++i) {
+        if (bytes.byte[i] == 0 && i + 1 < bytes.count) extended(bytes.byte[++i]);
+        else key(bytes.byte[i]);
+    }
+}
+
 bool keys_pending() { return key_count > 0; }
 
 void clear_keys() { key_head = key_count = 0; }
@@ -367,7 +452,7 @@ void compose_screen(std::uint8_t* out) {
 
 void flush_printer() {
     if (printer_buffer.empty()) return;
-    int fd = ::open(printer_file, O_WRONLY | O_APPEND | O_CREAT | O_BINARY | O_CLOEXEC, 0666);
+    int fd = open_printer_file();
     if (fd >= 0) {
         write_all(fd, printer_buffer.data(), printer_buffer.size());
         ::close(fd);

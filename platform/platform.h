@@ -95,19 +95,46 @@ void printer_flush();
 // Modes: update (existing, read and write), append (existing, every write at
 // the end), create (new or emptied, write only), read (existing, read only).
 // (The values are those of the game's file modes, storage/files.h.)
+//
+// Names as on a DOS disk: a name the folder does not hold is looked for
+// apart from letter case ("configur.mat" for CONFIGUR.MAT); the exact name
+// wins where both exist, and a file that exists in neither form is created
+// under the name given.  Only regular files are opened, and an open never
+// blocks: a pipe, a device, a socket or a directory in a file's place fails
+// to open.  A file opened for writing (update, append, create) must be the
+// file itself: a symbolic link there fails to open, so that no write ever
+// reaches a file outside the folder.  Reading follows links.
 enum file_open_mode { open_update = 1, open_append = 2, open_create = 3, open_read = 4 };
 using file_handle = int;                      // 0 = none
 file_handle file_open(const char* name, int mode);
+// A work copy: a new, empty file of exactly this name, open for writing,
+// created exclusively (whatever was there of that name, a file, a link or a
+// pipe, is removed first, a link without its target).  Its handle; 0 when it
+// could not be made; -1 when the folder refuses new files (its permissions,
+// a read-only disk).
+file_handle file_create_new(const char* name);
 void file_close(file_handle h);
 long file_seek(file_handle h, long offset);   // absolute; returns the new position or -1
 long file_seek_end(file_handle h);            // returns the length, or -1
 long file_tell(file_handle h);
 long file_read(file_handle h, void* buf, long n);       // bytes read
 long file_write(file_handle h, const void* buf, long n); // bytes written
+bool file_truncate(file_handle h, long length); // the file cut to length; false on error
 bool file_sync(file_handle h);                // flush to the disk; false on error
-bool file_exists(const char* name);
-bool file_remove(const char* name);
+bool file_exists(const char* name);           // a regular file (or a link to one) of that name
+bool file_remove(const char* name);           // a link is removed, never its target
 bool file_rename(const char* from, const char* to); // replaces 'to' atomically
+// Removes what the folder holds under exactly this name, unless it is a
+// directory (a link is removed, never its target).  false when nothing of
+// that name was there or it could not be removed.
+bool file_discard(const char* name);
+
+// One copy of the game to a folder: the current directory is taken for this
+// run of the program (an advisory lock, which the system drops when the
+// process ends, however it ends).  false when another running program holds
+// it; true when it was taken, or when the folder's file system has no such
+// locks.
+bool claim_folder();
 
 // ---------------------------------------------------------------- memory, console
 std::int64_t free_memory(); // bytes this process could still allocate

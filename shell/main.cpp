@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
 
     draw_splash();
     check_mouse(); // without a mouse the program goes on, on the keyboard alone
+    if (claim_game_folder() == 0) { // another copy plays in this folder
+        closegraph();
+        return end_program();
+    }
     if (!check_display()) {
         closegraph();
         return end_program();

@@ -115,21 +115,76 @@ void write_data_number(int value, int width) {
 }
 
 // ---------------------------------------------------------------- whole rewrites
-int replace_data_file(const char* name, const void* bytes, std::int32_t length) {
-    // The work copy: the name up to its dot, then ".TMP".
-    char copy[16] = {};
+void work_copy_name(const char* name, char copy[13]) {
     std::size_t stem = 0;
     while (name[stem] != 0 && name[stem] != '.' && stem < 8) ++stem;
     std::memcpy(copy, name, stem);
     std::memcpy(copy + stem, ".TMP", 5);
+}
 
-    if (open_data_file(copy, file_mode::create) != 1) return -1;
-    long written = length > 0 ? platform::file_write(data_file, bytes, length) : 0;
-    bool whole = written == length && platform::file_sync(data_file);
+namespace {
+
+// The file rewritten where it stands, as when the folder takes no new file:
+// the bytes from offset 0, the file cut to their length, flushed.  1 when
+// done; 0 when a write failed (the file may then be part old, part new);
+// -1 after the create mode's message when the file cannot be opened for it.
+int rewrite_in_place(const char* name, const void* bytes, std::int32_t length) {
+    if (!plain_file_name(name) || !platform::file_exists(name)) {
+        alert_bar(open_failure_message(file_mode::create));
+        return -1;
+    }
+    platform::file_handle h = platform::file_open(name, file_mode::update);
+    if (h == 0) {
+        alert_bar(open_failure_message(file_mode::create));
+        return -1;
+    }
+    const long written = length > 0 && platform::file_seek(h, 0) == 0 ? platform::file_write(h, bytes, length) : 0;
+    const bool whole = written == length && platform::file_truncate(h, length) && platform::file_sync(h);
+    platform::file_close(h);
+    return whole ? 1 : 0;
+}
+
+} // namespace
+
+int replace_data_file(const char* name, const void* bytes, std::int32_t length) {
     close_data_file();
+    char copy[13] = {};
+    work_copy_name(name, copy);
+
+    const platform::file_handle h = plain_file_name(copy) ? platform::file_create_new(copy) : 0;
+    if (h < 0) return rewrite_in_place(name, bytes, length);
+    if (h == 0) {
+        alert_bar(open_failure_message(file_mode::create));
+        return -1;
+    }
+    long written = length > 0 ? platform::file_write(h, bytes, length) : 0;
+    bool whole = written == length && platform::file_sync(h);
+    platform::file_close(h);
     if (whole && platform::file_rename(copy, name)) return 1;
     platform::file_remove(copy);
     return 0;
+}
+
+int claim_game_folder() {
+    if (!platform::claim_folder()) {
+        alert_bar(folder_in_use_message);
+        return 0;
+    }
+    // The work copies a run stopped half-way left behind (only names the
+    // game itself gives them).
+    char copy[13] = {};
+    for (const char* name : {"SCORES.FIC", "LISTFICH.FIC"}) {
+        work_copy_name(name, copy);
+        platform::file_discard(copy);
+    }
+    for (int n = 1; n <= 99; ++n) {
+        char save[13] = "SAUVEG00.SAV";
+        save[6] = static_cast<char>('0' + n / 10);
+        save[7] = static_cast<char>('0' + n % 10);
+        work_copy_name(save, copy);
+        platform::file_discard(copy);
+    }
+    return 1;
 }
 
 // ---------------------------------------------------------------- second handle

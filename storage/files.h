@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "platform/cp437.h"
 #include "platform/platform.h"
 
 // The three ways a data file is opened (same values as platform's modes).
@@ -52,13 +53,32 @@ void write_data_number(int value, int width); // format_field (value, width)
 // ---------------------------------------------------------------- whole rewrites
 // A file rewritten as a whole (a sorted table, a save file) never ends up
 // half old, half new: the new content goes to a work copy beside it, the same
-// name with the extension .TMP ("SCORES.FIC" gives "SCORES.TMP"), is flushed
-// to the disk and only then renamed over the file.  At every moment the file
-// is either the old one or the new one whole.
-// 1 when done.  0 when the copy could not be written, flushed or renamed: no
-// message, the file as it was, the copy removed.  -1 when the copy could not
-// be created, after the create mode's message.  No data file is left open.
+// name with the extension .TMP ("SCORES.FIC" gives "SCORES.TMP"), created
+// new (never through a link or into a file already there), is flushed to
+// the disk and only then renamed over the file.  At every moment the file is
+// either the old one or the new one whole.  In a folder that takes no new
+// file but whose files are writable, the file is rewritten where it stands
+// instead, as a write in create mode would.
+// 1 when done.  0 when the copy (or the file in place) could not be written,
+// flushed or renamed: no message, the copy removed.  -1 when the copy could
+// not be created, nor the file opened in its place, after the create mode's
+// message.  No data file is left open.
 int replace_data_file(const char* name, const void* bytes, std::int32_t length);
+// The work copy's name of name (up to 12 characters and a zero).
+void work_copy_name(const char* name, char copy[13]);
+
+// A rewrite that failed: the file as it was, the table left unsorted.
+inline constexpr const char* unsorted_message =
+    "Impossible d'écrire le fichier spécifié. Le répertoire ne sera pas trié."_cp;
+
+// ---------------------------------------------------------------- the folder
+// Another copy of the game running in the current directory.
+inline constexpr const char* folder_in_use_message = "Désolé, le programme est déjà lancé dans le répertoire courant"_cp;
+// The start of a run: the current directory taken for this copy of the
+// program, then the work copies a run killed half-way left there removed.
+// 1 when this copy may go on; 0, after folder_in_use_message through
+// alert_bar, when another copy holds the directory (no file touched).
+int claim_game_folder();
 
 // ---------------------------------------------------------------- second handle
 extern platform::file_handle config_file; // the second handle; 0 when closed

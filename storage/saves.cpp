@@ -29,9 +29,6 @@ const char* const open_message = "Impossible d'ouvrir le fichier spécifié"_cp;
 // A save that could not be written: the file is as it was, and the game
 // still counts as not saved.
 const char* const save_not_written = "Impossible d'écrire le fichier spécifié. Le jeu n'est pas sauvegardé."_cp;
-// The directory could not be rewritten: it stays as it was.
-const char* const directory_not_written =
-    "Impossible d'écrire le fichier spécifié. Le répertoire ne sera pas trié."_cp;
 // A save file holding values no game can have: nothing of it is taken.
 const char* const save_damaged = "Fichier de sauvegarde abîmé. Le jeu ne peut pas être repris."_cp;
 
@@ -418,7 +415,7 @@ void sort_directory(int drop_marked) {
     });
     const std::int32_t kept = static_cast<std::int32_t>(end - table.get());
     if (replace_data_file(directory_name, table.get(), kept * save_file::record_length) == 0)
-        message_bar(directory_not_written);
+        message_bar(unsorted_message);
 }
 
 void purge_marked_saves() {

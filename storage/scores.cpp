@@ -172,7 +172,8 @@ void sort_scores() {
     });
 
     // Through SCORES.TMP: a failure half-way leaves SCORES.FIC as it was.
-    replace_data_file(score_file_name, table, count * score_file::record_length);
+    if (replace_data_file(score_file_name, table, count * score_file::record_length) == 0)
+        message_bar(unsorted_message);
     delete[] table;
 }
 

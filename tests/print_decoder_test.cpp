@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "decode.h"
+#include "platform/printer/decode.h"
 #include "print_support.h"
 #include "support/support.h"
 

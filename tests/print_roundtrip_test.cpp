@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "decode.h"
+#include "platform/printer/decode.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"

@@ -1,9 +1,10 @@
 // Faults, through whole runs of the headless program on the real files:
 //
 //   - every data file missing, empty, one byte long, cut in the middle of a
-//     record, longer than it should be, read-only, or a directory in its
-//     place: the message the player must see, the program going on or
-//     ending as it should, and no file changed but those the run writes;
+//     record, longer than it should be, read-only, or a directory or a
+//     named pipe in its place: the message the player must see at once,
+//     the program going on or ending as it should, and no file changed but
+//     those the run writes;
 //   - the disk full at every write of a save;
 //   - the program killed before every change it makes to a file while it
 //     saves a game (new or into the save in use), purges marked saves, and
@@ -21,8 +22,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "game/rules.h"
 #include "game_support.h"
+#include "robust_scenes.h"
 #include "robust_support.h"
 #include "platform/cp437.h"
 #include "storage/config_file.h"
@@ -31,105 +35,13 @@
 
 namespace fs = std::filesystem;
 using namespace game_test;
+using namespace robust_scenes;
 
 namespace {
 
-using files = std::vector<std::pair<std::string, std::string>>;
-
-std::string file_of(const files& f, const std::string& name) {
-    for (const auto& [n, b] : f)
-        if (n == name) return b;
-    return "<absent>";
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const auto& l : lines) s += l + "\n";
-    return s;
-}
-
-// ---------------------------------------------------------------- messages
-// The inside of the message bar while a message waits for its key.
-constexpr int band_left = 3, band_right = 637, band_top = 26, band_bottom = 45;
-
-indexed_image band(const indexed_image& shot) {
-    indexed_image out;
-    out.w = band_right - band_left + 1;
-    out.h = band_bottom - band_top + 1;
-    for (int y = band_top; y <= band_bottom; ++y)
-        for (int x = band_left; x <= band_right; ++x) out.pixels.push_back(static_cast<std::uint8_t>(shot.at(x, y)));
-    return out;
-}
-
-// The bar as alert_bar shows text, at its first wait for the key.
-indexed_image message_band(const char* text) {
-    const fs::path shot = fs::temp_directory_path() / ("tervalor-message-" + std::to_string(::getpid()) + ".png");
-    run_script("shot " + shot.string() + " raw\nkey Enter\n", [&] { alert_bar(text); });
-    indexed_image b = band(read_png(shot.string()));
-    fs::remove(shot);
-    return b;
-}
-
-bool shows_message(const std::string& shot_path, const char* text) {
-    if (!file_exists(shot_path)) return false;
-    const indexed_image shot = read_png(shot_path);
-    return !shot.empty() && band(shot).pixels == message_band(text).pixels;
-}
-
-// ---------------------------------------------------------------- a game to save
-// A two-person game on 10 x 10 under way, saved as SAUVEG01.SAV with its
-// directory record, and the clicks of a legal next move.
-struct game_to_resume {
-    std::string save, directory, move_clicks;
-};
-
-std::string directory_record(const std::string& date, const std::string& comment, const std::string& file,
-                             bool marked = false) {
-    std::string c = comment;
-    c.resize(40, ' ');
-    return date + (marked ? "*" : " ") + c + file + '\0' + std::string(16, ' ') + "\r\n";
-}
-
-game_to_resume make_game(const std::string& dir, int size = 10, int opponent = 1) {
-    game_to_resume g;
-    const fs::path home = fs::current_path();
-    fs::current_path(dir);
-    prepare({.size = size, .level = 5, .opponent = opponent});
-    headless::reset();
-    clear_board();
-    compute_block_stock();
-    deal_start_cells();
-    compute_board_geometry();
-    game_state.game_running = 1;
-    game_state.unsaved_moves = 1;
-    // The next move: the side to move lays a bar by an opponent's cell.
-    const int side = game_state.side_to_move;
-    const game_state_record before = game_state;
-    for (int r = 0; r < size && g.move_clicks.empty(); ++r)
-        for (int c = 0; c < size && g.move_clicks.empty(); ++c) {
-            game_state.selected_shape = person_row_shape[1];
-            game_state.target_row = static_cast<std::int16_t>(r);
-            game_state.target_col = static_cast<std::int16_t>(c);
-            if (check_placement(3 - side) == 1) g.move_clicks = click(panel_row(side, 1)) + click(cell_centre(r, c));
-        }
-    game_state = before;
-    std::string head(1000, ' ');
-    std::memcpy(head.data(), "SAUVEG01.SAV", 13);
-    std::memcpy(head.data() + 13, "01/12/2025", 10);
-    write_bytes("SAUVEG01.SAV", head);
-    write_bytes("LISTFICH.FIC", directory_record("20251201", "partie en cours", "SAUVEG01.SAV"));
-    std::memcpy(save_name, "SAUVEG01.SAV", 13);
-    run_script("", [] { EXPECT_EQ(write_save(), 1); });
-    g.save = read_bytes("SAUVEG01.SAV");
-    g.directory = read_bytes("LISTFICH.FIC");
-    fs::current_path(home);
-    EXPECT_FALSE(g.move_clicks.empty());
-    return g;
-}
-
 // ================================================================ damaged files
-enum fault { missing, empty, one_byte, cut, longer, read_only, directory };
-const char* const fault_names[] = {"missing", "empty", "one_byte", "cut", "longer", "read_only", "directory"};
+enum fault { missing, empty, one_byte, cut, longer, read_only, directory, named_pipe };
+const char* const fault_names[] = {"missing", "empty", "one_byte", "cut", "longer", "read_only", "directory", "pipe"};
 
 struct file_case {
     const char* file;
@@ -165,17 +77,15 @@ void apply_fault(const std::string& dir, const std::string& file, int record, fa
         fs::create_directory(path);
         write_bytes(path + "/inside", "kept");
         break;
+    case named_pipe: // nobody at its other end: an open that waits for one never returns
+        fs::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        break;
     }
 }
 
 class DamagedFile : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
-const char* const open_failed = "Impossible d'ouvrir le fichier spécifié"_cp;
-const char* const no_save = "Il n'y a pas de fichier dans le répertoire courant"_cp;
-const char* const save_damaged = "Fichier de sauvegarde abîmé. Le jeu ne peut pas être repris."_cp;
-const char* const config_failed = "Impossible d'ouvrir le fichier CONFIGUR.MAT"_cp;
-const char* const help_failed = "Impossible d'ouvrir le fichier d'aide. Vérifiez si AIDE.TXT n'a pas été effacé ?"_cp;
-const char* const work_failed = "Impossible de créer le fichier TRAVAIL.FIC"_cp;
 
 // Leaves the program from wherever it stands: keys that close a window, a
 // list or a message, then Q on the menu (which quits at once).
@@ -192,7 +102,7 @@ const file_case file_cases[] = {
 
 // What the player must see for each file and fault.
 expectation expected(const std::string& file, fault f) {
-    const bool gone = f == missing || f == directory;
+    const bool gone = f == missing || f == directory || f == named_pipe;
     if (file == "CONFIGUR.MAT") {
         if (gone) return {config_failed, true};
         return {nullptr};
@@ -209,7 +119,7 @@ expectation expected(const std::string& file, fault f) {
         if (f == empty || f == one_byte || f == cut) return {save_damaged};
         return {nullptr};
     }
-    if (file == "TRAVAIL.FIC") return {f == read_only || f == directory ? work_failed : nullptr};
+    if (file == "TRAVAIL.FIC") return {f == read_only || f == directory || f == named_pipe ? work_failed : nullptr};
     return {nullptr};
 }
 
@@ -227,6 +137,7 @@ TEST_P(DamagedFile, ShowsItsMessageGoesOnAndChangesNothingElse) {
 
     robust::watch w;
     w.no_dac_override = true; // read-only holds even for root
+    if (f == named_pipe) w.timeout_s = 20; // a program stuck on the pipe is stopped there
     const robust::outcome r = robust::run_watched(dir, fc.script, w);
     ASSERT_FALSE(r.timed_out) << r.err;
     EXPECT_EQ(r.exit_code, 0) << "the program ends by itself\n" << r.err;
@@ -271,7 +182,7 @@ TEST_P(DamagedFile, ShowsItsMessageGoesOnAndChangesNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFile,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(file_cases))),
-                                            ::testing::Range(0, 7)),
+                                            ::testing::Range(0, 8)),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& i) {
                              std::string n = file_cases[std::get<0>(i.param)].file;
                              for (char& c : n)
@@ -280,34 +191,6 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFile,
                          });
 
 // ================================================================ saving under faults
-// A game directory with the game of make_game in SAUVEG01.SAV, a second save
-// SAUVEG03.SAV listed after it, and the table of scores.
-struct save_scene {
-    std::string dir;
-    game_to_resume game;
-    files before;
-};
-
-save_scene make_save_scene(const std::string& name) {
-    save_scene sc;
-    sc.dir = make_game_dir(name);
-    sc.game = make_game(sc.dir);
-    std::string other = sc.game.save;
-    std::memcpy(other.data(), "SAUVEG03.SAV", 12);
-    write_bytes(in_dir(sc.dir, "SAUVEG03.SAV"), other);
-    write_bytes(in_dir(sc.dir, "LISTFICH.FIC"),
-                sc.game.directory + directory_record("20260102", "une autre", "SAUVEG03.SAV"));
-    write_bytes(in_dir(sc.dir, "TRAVAIL.FIC"), "");
-    sc.before = robust::snapshot(sc.dir);
-    return sc;
-}
-
-// Resumes SAUVEG01.SAV from the list, plays the move, then asks to save.
-std::string resume_and_save(const save_scene& sc, const std::string& answers) {
-    return "key f\nkey Enter\n" + sc.game.move_clicks + "key s\n" + answers + "key q\nkey q\n";
-}
-const std::string into_new_save = "key N\ntype Nouvelle partie\nkey Enter\n";
-const std::string into_open_save = "key O\n";
 
 // Every file of after is the one of before or of done, whole; a file in
 // neither is allowed only when it is one of the states listed in between.

@@ -27,10 +27,12 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/user.h>
@@ -47,6 +49,7 @@ struct watch {
     long full_from_write = 0;  // from the Nth write (1..) on, writes fail with ENOSPC; 0 never
     bool no_dac_override = false; // file permissions bind the child even as root
     int timeout_s = 60;
+    std::atomic<int>* child = nullptr; // when given, the program's process id once it runs
 };
 
 struct outcome {
@@ -107,12 +110,14 @@ inline std::string game_name(const std::string& dir, const std::string& path) {
 
 } // namespace detail
 
-// Runs tervalor-headless in dir on script_text under the watch.
+// Runs tervalor-headless in dir on script_text under the watch.  Its script
+// and standard error are kept beside dir (dir + tag + ".script", ".err"), so
+// that runs side by side in one directory take different tags.
 inline outcome run_watched(const std::string& dir_in, const std::string& script_text, const watch& w,
-                           const std::vector<std::string>& extra_args = {}) {
+                           const std::vector<std::string>& extra_args = {}, const std::string& tag = "") {
     outcome out;
     const std::string dir = std::filesystem::weakly_canonical(dir_in).string();
-    const std::string script_path = dir + ".script", err_path = dir + ".err";
+    const std::string script_path = dir + tag + ".script", err_path = dir + tag + ".err";
     write_bytes(script_path, script_text);
     const bool traced = w.kill_before_step > 0 || w.tear_write > 0 || w.full_from_write > 0;
 
@@ -125,6 +130,7 @@ inline outcome run_watched(const std::string& dir_in, const std::string& script_
 
     const pid_t pid = ::fork();
     if (pid < 0) return out;
+    if (pid > 0 && w.child != nullptr) *w.child = pid;
     if (pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(120);
         const int in = ::open("/dev/null", O_RDONLY);
@@ -283,6 +289,51 @@ inline outcome run_watched(const std::string& dir_in, const std::string& script_
     out.err = read_bytes(err_path);
     return out;
 }
+
+// A point the test holds a run at: the script takes a shot into a first
+// named pipe, then one into a second (both outside the game directory).
+// Once the first is drained the program has passed it and waits, touching
+// nothing, to open the second, until release.
+struct hold {
+    std::string first, second;
+    explicit hold(const std::string& base) : first(base + ".hold1"), second(base + ".hold2") {
+        for (const std::string& p : {first, second}) {
+            ::unlink(p.c_str());
+            ::mkfifo(p.c_str(), 0600);
+        }
+    }
+    std::string script() const { return "shot " + first + " raw\nshot " + second + " raw\n"; }
+    // false when the program did not come to the hold within timeout_ms,
+    // or ended before it (when *ended, set once its run is over, is given).
+    bool reached(int timeout_ms, const std::atomic<bool>* ended = nullptr) const {
+        return drain(first, timeout_ms, ended);
+    }
+    bool release(int timeout_ms) const { return drain(second, timeout_ms, nullptr); }
+
+    // Reads the shot a program writes into the pipe until the program has
+    // closed it.  Only the wait for the writer ends at timeout_ms or when
+    // the run is over: a reader that left while the program still meant to
+    // write would make its shot fail.
+    static bool drain(const std::string& path, int timeout_ms, const std::atomic<bool>* ended) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        bool writer_seen = false, done = false;
+        char buf[65536];
+        while (!done) {
+            if (!writer_seen && (std::chrono::steady_clock::now() >= until || (ended != nullptr && *ended))) break;
+            pollfd p{fd, POLLIN, 0};
+            const int n = ::poll(&p, 1, 20);
+            if (n < 0 && errno != EINTR) break;
+            if (n <= 0) continue;
+            const ssize_t got = ::read(fd, buf, sizeof buf);
+            if (got > 0) writer_seen = true;
+            else if (got == 0 && (p.revents & POLLHUP)) done = true;
+        }
+        ::close(fd);
+        return done;
+    }
+};
 
 // The files of a game directory and their bytes (PNG shots left out).
 inline std::vector<std::pair<std::string, std::string>> snapshot(const std::string& dir) {

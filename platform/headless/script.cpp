@@ -1,95 +1,16 @@
+// The headless script: its lines parsed into commands.
 #include "platform/headless/script.h"
 
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/pc_keyboard.h"
 
-#include <array>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 
 namespace headless {
 
 namespace {
-
-struct named_key {
-    const char* name;
-    int plain;          // ordinary byte, or -1
-    int scan;           // extended scan code when plain is -1
-    int shift_scan;     // with Shift (-1: as without)
-    int ctrl;           // with Ctrl: an ordinary byte (>= 0), -(scan + 1000) for an extended one, or -1 none
-    int alt_scan;       // with Alt (-1 none)
-};
-
-// ctrl field: value >= 0 is an ordinary byte; value <= -1000 is the extended
-// scan code -(value + 1000); -1 means no such key.
-constexpr int ext(int scan) { return -(scan + 1000); }
-
-constexpr std::array<named_key, 31> named_keys = {{
-    {"Escape", 27, 0, -1, 27, 1},
-    {"Enter", 13, 0, -1, 10, 28},
-    {"Space", 32, 0, -1, 32, -1},
-    {"Backspace", 8, 0, -1, 127, 14},
-    {"Tab", 9, 0, 15, ext(148), 165},
-    {"Up", -1, 72, -1, ext(141), 152},
-    {"Down", -1, 80, -1, ext(145), 160},
-    {"Left", -1, 75, -1, ext(115), 155},
-    {"Right", -1, 77, -1, ext(116), 157},
-    {"Home", -1, 71, -1, ext(119), 151},
-    {"End", -1, 79, -1, ext(117), 159},
-    {"PageUp", -1, 73, -1, ext(132), 153},
-    {"PageDown", -1, 81, -1, ext(118), 161},
-    {"Insert", -1, 82, -1, ext(146), 162},
-    {"Delete", -1, 83, -1, ext(147), 163},
-    {"F1", -1, 59, 84, ext(94), 104},
-    {"F2", -1, 60, 85, ext(95), 105},
-    {"F3", -1, 61, 86, ext(96), 106},
-    {"F4", -1, 62, 87, ext(97), 107},
-    {"F5", -1, 63, 88, ext(98), 108},
-    {"F6", -1, 64, 89, ext(99), 109},
-    {"F7", -1, 65, 90, ext(100), 110},
-    {"F8", -1, 66, 91, ext(101), 111},
-    {"F9", -1, 67, 92, ext(102), 112},
-    {"F10", -1, 68, 93, ext(103), 113},
-    {"F11", -1, 133, 135, ext(137), 139},
-    {"F12", -1, 134, 136, ext(138), 140},
-    // Keypad minus arrives as an extended key (it is told from the "-" of
-    // the digit row); keypad plus as the character "+".
-    {"KP_Minus", -1, 0x4A, -1, ext(142), 0x4A},
-    {"KP_Plus", '+', 0, -1, ext(144), 0x4E},
-    {"Esc", 27, 0, -1, 27, 1},
-    {"Return", 13, 0, -1, 10, 28},
-}};
-
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-void set_plain(std::uint8_t bytes[2], int* count, int b) {
-    bytes[0] = static_cast<std::uint8_t>(b);
-    *count = 1;
-}
-
-void set_extended(std::uint8_t bytes[2], int* count, int scan) {
-    bytes[0] = 0;
-    bytes[1] = static_cast<std::uint8_t>(scan);
-    *count = 2;
-}
-
-// A single UTF-8 character, or -1.
-int single_character(std::string_view s) {
-    if (s.empty()) return -1;
-    std::size_t i = 0;
-    char32_t c = cp437::next_utf8(s, i);
-    if (i != s.size() || c == 0xFFFD) return -1;
-    return cp437::from_unicode(c);
-}
 
 bool parse_int(std::string_view s, std::int64_t* out) {
     if (s.empty()) return false;
@@ -128,70 +49,6 @@ bool parse_clock(std::string_view date, std::string_view time, std::int64_t* sec
 }
 
 } // namespace
-
-bool key_bytes(std::string_view name, std::uint8_t bytes[2], int* count) {
-    enum { none, alt, ctrl, shift } modifier = none;
-    int c = single_character(name);
-    if (c < 0) {
-        if (name.size() > 4 && equal_nocase(name.substr(0, 4), "Alt+")) {
-            modifier = alt;
-            name.remove_prefix(4);
-        } else if (name.size() > 5 && equal_nocase(name.substr(0, 5), "Ctrl+")) {
-            modifier = ctrl;
-            name.remove_prefix(5);
-        } else if (name.size() > 6 && equal_nocase(name.substr(0, 6), "Shift+")) {
-            modifier = shift;
-            name.remove_prefix(6);
-        }
-        c = single_character(name);
-    }
-
-    if (c >= 0) { // one character
-        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        int upper = letter ? (c & ~0x20) : c;
-        switch (modifier) {
-        case none: set_plain(bytes, count, c); return true;
-        case shift: set_plain(bytes, count, upper); return true;
-        case ctrl:
-            if (!letter) return false;
-            set_plain(bytes, count, upper - 'A' + 1);
-            return true;
-        case alt:
-            if (letter) {
-                set_extended(bytes, count, platform::pc::letter_scan[upper - 'A']);
-                return true;
-            }
-            if (c >= '1' && c <= '9') { set_extended(bytes, count, 120 + (c - '1')); return true; }
-            if (c == '0') { set_extended(bytes, count, 129); return true; }
-            if (c == '-') { set_extended(bytes, count, 130); return true; }
-            if (c == '=') { set_extended(bytes, count, 131); return true; }
-            return false;
-        }
-    }
-
-    for (const named_key& k : named_keys) {
-        if (!equal_nocase(name, k.name)) continue;
-        switch (modifier) {
-        case none:
-        plain:
-            if (k.plain >= 0) set_plain(bytes, count, k.plain);
-            else set_extended(bytes, count, k.scan);
-            return true;
-        case shift:
-            if (k.shift_scan >= 0) { set_extended(bytes, count, k.shift_scan); return true; }
-            goto plain;
-        case ctrl:
-            if (k.ctrl >= 0) { set_plain(bytes, count, k.ctrl); return true; }
-            if (k.ctrl <= -1000) { set_extended(bytes, count, -k.ctrl - 1000); return true; }
-            return false;
-        case alt:
-            if (k.alt_scan < 0) return false;
-            set_extended(bytes, count, k.alt_scan);
-            return true;
-        }
-    }
-    return false;
-}
 
 parse_result parse_script(std::string_view text) {
     parse_result result;
@@ -241,14 +98,16 @@ parse_result parse_script(std::string_view text) {
             while (i < rest.size()) {
                 std::size_t from = i;
                 char32_t c = cp437::next_utf8(rest, i);
-                int b = c == 0xFFFD ? -1 : cp437::from_unicode(c);
-                if (b < 0)
+                platform::pc::key_bytes typed;
+                if (c != 0xFFFD) platform::pc::type_text(rest.substr(from, i - from), typed);
+                if (typed.count != 1)
                     return fail("type: '" + std::string(rest.substr(from, i - from)) +
                                 "' is not in code page 437");
                 command k;
                 k.kind = command::key;
                 k.line = line_no;
-                set_plain(k.bytes, &k.byte_count, b);
+                k.bytes[0] = typed.byte[0];
+                k.byte_count = 1;
                 result.commands.push_back(k);
             }
         } else if (verb == "click" || verb == "move") {

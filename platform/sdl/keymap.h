@@ -1,6 +1,5 @@
-// Keyboard events of the window turned into the bytes a PC keyboard buffer
-// holds: an ordinary character is one code page 437 byte, an extended key is
-// 0 followed by its scan code.
+// Keyboard events of the window turned into keys of the PC keyboard
+// (platform/pc_keyboard.h), which give the bytes of the PC's keyboard buffer.
 //
 // Typed characters come from SDL's text input, so that the layout, Shift,
 // AltGr and dead keys (^ then e) are honoured as the player's system
@@ -8,20 +7,17 @@
 // function keys) and the combinations with Alt or Ctrl come from the key
 // events; the text input SDL may send for such a combination is dropped.
 //
-// Alt with a letter gives 0 and the PC scan code of that letter (the letter
-// the key types on the player's layout: on AZERTY the key labelled Q gives
-// 0, 16).  Alt with the digit row gives 0 and 120..131 by key position.
-// The keypad minus gives 0, 0x4A, so that the game can tell it from "-".
+// A letter key is the PC key of the letter it types on the player's layout
+// (on AZERTY, Alt with the key labelled Q gives the code of Alt+Q, 0, 16);
+// on a layout that types no Latin letter, the letter of its position.  The
+// digit row, the keypad and the keys that type nothing go by position.
 #pragma once
+
+#include "platform/pc_keyboard.h"
 
 #include <SDL.h>
 
-#include <cstdint>
-
 namespace platform::sdl {
-
-// What a key event asks of the window itself rather than of the game.
-enum class window_action { none, toggle_fullscreen, screenshot };
 
 struct key_translator {
     // A key event produced bytes of its own: the text input that follows it
@@ -31,27 +27,15 @@ struct key_translator {
     // decided by the next event.  When it is text input of another character
     // (AltGr+E giving €), the text wins; otherwise the Alt code.
     bool alt_pending = false;
-    std::uint8_t pending_scan = 0;
+    pc::key_bytes pending;
     char32_t pending_letter = 0;
-};
-
-// Bytes produced by one event (at most a few).
-struct key_bytes {
-    std::uint8_t byte[16];
-    int count = 0;
-    void push(std::uint8_t b) {
-        if (count < 16) byte[count++] = b;
-    }
 };
 
 // Feeds one event; appends the bytes it gives to out.  Events other than
 // key and text events only settle a pending Alt.
-window_action translate_event(key_translator& t, const SDL_Event& e, key_bytes& out);
+pc::host_action translate_event(key_translator& t, const SDL_Event& e, pc::key_bytes& out);
 
 // Settles a pending Alt at the end of a batch of events.
-void translate_flush(key_translator& t, key_bytes& out);
-
-// The PC scan code of a letter 'a'..'z' (US legends), 0 for anything else.
-std::uint8_t letter_scan_code(char32_t letter);
+void translate_flush(key_translator& t, pc::key_bytes& out);
 
 } // namespace platform::sdl

@@ -288,17 +288,11 @@ void quit() {
 }
 
 void handle(const SDL_Event& e) {
-    key_bytes bytes;
-    window_action action = translate_event(w.keys, e, bytes);
-    for (int i = 0; i < bytes.count; ++i) {
-        if (bytes.byte[i] == 0 && i + 1 < bytes.count) {
-            feed::extended(bytes.byte[++i]);
-        } else {
-            feed::key(bytes.byte[i]);
-        }
-    }
-    if (action == window_action::toggle_fullscreen) toggle_fullscreen();
-    else if (action == window_action::screenshot) take_screenshot();
+    pc::key_bytes bytes;
+    const pc::host_action action = translate_event(w.keys, e, bytes);
+    feed::keys(bytes);
+    if (action == pc::host_action::toggle_fullscreen) toggle_fullscreen();
+    else if (action == pc::host_action::screenshot) take_screenshot();
 
     switch (e.type) {
     case SDL_QUIT: quit(); break;
@@ -345,12 +339,9 @@ void handle(const SDL_Event& e) {
 void pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
-    key_bytes bytes;
+    pc::key_bytes bytes;
     translate_flush(w.keys, bytes);
-    for (int i = 0; i < bytes.count; ++i) {
-        if (bytes.byte[i] == 0 && i + 1 < bytes.count) feed::extended(bytes.byte[++i]);
-        else feed::key(bytes.byte[i]);
-    }
+    feed::keys(bytes);
     if (w.title_message && clock_type::now() >= w.title_until) {
         w.title_message = false;
         set_title("Tervalor");

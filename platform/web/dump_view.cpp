@@ -1,7 +1,7 @@
 // The last screen dump of the printer file, as the printer would have laid
 // it on paper: the page asks for it, the printer-file decoder reads it.
 
-#include "tools/prn/decode.h"
+#include "platform/printer/decode.h"
 
 #include <emscripten.h>
 

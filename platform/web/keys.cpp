@@ -1,54 +1,48 @@
+// The page's keyboard: a keydown's physical key and value turned into a
+// press of the PC keyboard.
 #include "platform/web/keys.h"
 
 #include "platform/cp437.h"
-#include "platform/pc_keyboard.h"
 
 namespace platform::web {
 
 namespace {
 
-
-// An extended key in its four forms: alone, with Shift, Ctrl, Alt.
-struct extended_key {
+struct placed_key {
     std::string_view code;
-    pc::key_forms forms;
+    pc::key key;
 };
 
-constexpr extended_key extended_keys[] = {
-    {"F1", pc::f1},       {"F2", pc::f2},      {"F3", pc::f3},
-    {"F4", pc::f4},       {"F5", pc::f5},      {"F6", pc::f6},
-    {"F7", pc::f7},      {"F8", pc::f8},     {"F9", pc::f9},
-    {"F10", pc::f10},     {"Home", pc::home},   {"ArrowUp", pc::up},
-    {"PageUp", pc::page_up},  {"ArrowLeft", pc::left}, {"ArrowRight", pc::right},
-    {"End", pc::end},     {"ArrowDown", pc::down}, {"PageDown", pc::page_down},
-    {"Insert", pc::insert},  {"Delete", pc::del},
+// Every key that counts, by its place on the keyboard (the event's code).
+constexpr placed_key placed_keys[] = {
+    {"Escape", pc::key::escape},      {"Enter", pc::key::enter},
+    {"Backspace", pc::key::backspace}, {"Tab", pc::key::tab},
+    {"F1", pc::key::f1},   {"F2", pc::key::f2},   {"F3", pc::key::f3},   {"F4", pc::key::f4},
+    {"F5", pc::key::f5},   {"F6", pc::key::f6},   {"F7", pc::key::f7},   {"F8", pc::key::f8},
+    {"F9", pc::key::f9},   {"F10", pc::key::f10}, {"F11", pc::key::f11}, {"F12", pc::key::f12},
+    {"Home", pc::key::home},          {"ArrowUp", pc::key::up},
+    {"PageUp", pc::key::page_up},     {"ArrowLeft", pc::key::left},
+    {"ArrowRight", pc::key::right},   {"End", pc::key::end},
+    {"ArrowDown", pc::key::down},     {"PageDown", pc::key::page_down},
+    {"Insert", pc::key::insert},      {"Delete", pc::key::del},
+    {"Numpad7", pc::key::keypad_7},   {"Numpad8", pc::key::keypad_8},
+    {"Numpad9", pc::key::keypad_9},   {"Numpad4", pc::key::keypad_4},
+    {"Numpad6", pc::key::keypad_6},   {"Numpad1", pc::key::keypad_1},
+    {"Numpad2", pc::key::keypad_2},   {"Numpad3", pc::key::keypad_3},
+    {"Numpad0", pc::key::keypad_0},   {"NumpadDecimal", pc::key::keypad_period},
+    {"NumpadSubtract", pc::key::keypad_minus}, {"NumpadAdd", pc::key::keypad_plus},
+    {"NumpadEnter", pc::key::keypad_enter},
+    {"Digit1", pc::key::digit_1}, {"Digit2", pc::key::digit_2}, {"Digit3", pc::key::digit_3},
+    {"Digit4", pc::key::digit_4}, {"Digit5", pc::key::digit_5}, {"Digit6", pc::key::digit_6},
+    {"Digit7", pc::key::digit_7}, {"Digit8", pc::key::digit_8}, {"Digit9", pc::key::digit_9},
+    {"Digit0", pc::key::digit_0}, {"Minus", pc::key::minus},    {"Equal", pc::key::equals},
 };
 
-// The keypad with Num Lock off moves like the cursor keys.
-constexpr extended_key keypad_keys[] = {
-    {"Numpad7", pc::home}, {"Numpad8", pc::up}, {"Numpad9", pc::page_up},
-    {"Numpad4", pc::left}, {"Numpad6", pc::right}, {"Numpad1", pc::end},
-    {"Numpad2", pc::down}, {"Numpad3", pc::page_down}, {"Numpad0", pc::insert},
-    {"NumpadDecimal", pc::del},
-};
-
-// Alt with the digit row, by key position: 1..9, 0, then the two keys after it.
-constexpr std::string_view digit_row[12] = {
-    "Digit1", "Digit2", "Digit3", "Digit4", "Digit5", "Digit6",
-    "Digit7", "Digit8", "Digit9", "Digit0", "Minus",  "Equal",
-};
-
-// The letter of a "KeyA".."KeyZ" code, or 0.
-char letter_of(std::string_view code) {
-    if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')
-        return static_cast<char>(code[3] - 'A' + 'a');
-    return 0;
-}
-
-int digit_row_index(std::string_view code) {
-    for (int i = 0; i < 12; ++i)
-        if (digit_row[i] == code) return i;
-    return -1;
+pc::key pc_key(std::string_view code) {
+    if (code.size() == 4 && code.substr(0, 3) == "Key") return pc::letter_key(static_cast<char32_t>(code[3]));
+    for (const placed_key& p : placed_keys)
+        if (p.code == code) return p.key;
+    return pc::key::other;
 }
 
 // A key value of one character (what the key types).
@@ -67,120 +61,54 @@ bool plain_ascii(std::string_view key) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+// The browser's own keys, which the game does not use: reload (F5), the
+// address bar (Ctrl+L, Alt+D), find (Ctrl+F, Ctrl+G), bookmarks (Ctrl+D),
+// search (Ctrl+E, Ctrl+K), history (Alt with Left, Right, Home), zoom (Ctrl
+// with +, -, 0, on the main keyboard or the keypad), the tabs (Ctrl with a
+// digit, Tab, Page Up, Page Down), and Tab and Shift+Tab, which move to the
+// page's buttons.  Ctrl+H, Ctrl+J and Ctrl+M stay the game's (Backspace, a
+// line feed, Enter), as do Alt and Ctrl with any other letter.
+bool browsers_key(pc::key k, const pc::modifiers& m) {
+    using pc::key;
+    const bool ctrl = m.ctrl && !m.alt && !m.altgr, alt = m.alt && !m.ctrl && !m.altgr;
+    if (k == key::f5) return true;
+    if (k == key::tab) return !m.alt;
+    if (ctrl) {
+        switch (k) {
+        case key::r: case key::l: case key::f: case key::g: case key::d: case key::e: case key::k:
+        case key::minus: case key::equals: case key::keypad_plus: case key::keypad_minus: case key::keypad_0:
+        case key::page_up: case key::page_down:
+            return true;
+        default:
+            return k >= key::digit_1 && k <= key::digit_0;
+        }
+    }
+    return alt && (k == key::d || k == key::left || k == key::right || k == key::home);
+}
+
 } // namespace
 
 key_result key_down(std::string_view code, std::string_view key, const key_modifiers& m) {
     key_result r;
-    // AltGr types a character of its own (€, @, [ on many layouts): text.
-    // Windows reports it as Ctrl with Alt.
-    const bool altgr = m.altgr || (m.ctrl && m.alt && types_character(key) && !plain_ascii(key));
-    const bool alt = m.alt && !altgr;
-    const bool ctrl = m.ctrl && !altgr;
-    const bool shift = m.shift;
-
     // The system's own keys (the Windows or Command key) are left to it.
     if (m.meta) return r;
 
-    // The page's own keys: they never reach the game.
-    if (code == "F11" || (alt && (code == "Enter" || code == "NumpadEnter"))) {
-        r.handled = true;
-        if (!m.repeat) r.action = page_action::toggle_fullscreen;
-        return r;
-    }
-    if (code == "F12") {
-        r.handled = true;
-        if (!m.repeat) r.action = page_action::screenshot;
-        return r;
-    }
+    pc::modifiers pm;
+    pm.shift = m.shift;
+    pm.ctrl = m.ctrl;
+    pm.alt = m.alt;
+    // AltGr types a character of its own (€, @, [ on many layouts): text.
+    // Windows reports it as Ctrl with Alt.
+    pm.altgr = m.altgr || (m.ctrl && m.alt && types_character(key) && !plain_ascii(key));
+    // A keypad key that does not type its digit moves, whatever Num Lock says.
+    pm.num_lock = m.num_lock && !(code.substr(0, 6) == "Numpad" && !types_character(key));
 
-    auto extended = [&](const extended_key& x) {
-        r.push(0);
-        r.push(x.forms.with(shift, ctrl, alt));
-        r.handled = true;
-    };
-    for (const auto& x : extended_keys)
-        if (x.code == code) {
-            extended(x);
-            return r;
-        }
-    // A keypad key that does not type its digit (Num Lock off) moves.
-    const bool keypad_moves = !m.num_lock || (code.substr(0, 6) == "Numpad" && !types_character(key));
-    if (keypad_moves)
-        for (const auto& x : keypad_keys)
-            if (x.code == code) {
-                extended(x);
-                return r;
-            }
-
-    auto one = [&](std::uint8_t b) {
-        r.push(b);
-        r.handled = true;
-    };
-    auto two = [&](std::uint8_t scan) {
-        r.push(0);
-        r.push(scan);
-        r.handled = true;
-    };
-    if (code == "Enter" || code == "NumpadEnter") {
-        one(ctrl ? 10 : 13);
-        return r;
-    }
-    if (code == "Escape") {
-        if (alt) two(1);
-        else one(27);
-        return r;
-    }
-    if (code == "Backspace") {
-        if (alt) two(14);
-        else one(ctrl ? 127 : 8);
-        return r;
-    }
-    if (code == "Tab") {
-        r.handled = true; // focus never leaves the game by Tab
-        if (alt) return r;
-        if (ctrl) two(148);
-        else if (shift) two(15);
-        else one(9);
-        return r;
-    }
-    if (code == "NumpadSubtract") {
-        two(ctrl ? 142 : 0x4A);
-        return r;
-    }
-    if (code == "NumpadAdd") {
-        // Alone it types "+" (text); with Ctrl or Alt it is a key code.
-        if (ctrl) two(144);
-        else if (alt) two(0x4E);
-        return r;
-    }
-
-    if (ctrl && !alt) {
-        r.handled = true; // the browser's shortcuts stay out of the game (those it lets go)
-        if (char letter = letter_of(code)) r.push(static_cast<std::uint8_t>(letter - 'a' + 1));
-        return r;
-    }
-    if (alt) {
-        r.handled = true; // Alt with anything else gives nothing to the game
-        if (char letter = letter_of(code)) two(pc::letter_scan[letter - 'a']);
-        else if (int i = digit_row_index(code); i >= 0) two(static_cast<std::uint8_t>(120 + i));
-        return r;
-    }
-    // Everything else that types arrives as text.
+    const pc::key k = pc_key(code);
+    if (browsers_key(k, pm)) return r; // nothing for the game, the browser acts
+    const pc::host_press_result p = pc::host_press(k, pm, m.repeat, r.bytes);
+    r.handled = p.taken;
+    r.action = p.action;
     return r;
-}
-
-int text_bytes(std::string_view utf8, std::uint8_t* out, int max) {
-    int n = 0;
-    std::size_t i = 0;
-    while (i < utf8.size() && n < max) {
-        char32_t c = cp437::next_utf8(utf8, i);
-        if (c == 0xFFFD || c == 0) continue;
-        if (c == '\n' || c == '\r') continue; // Enter comes from keydown
-        std::uint8_t folded[3];
-        const int k = cp437::fold(c, folded);
-        for (int j = 0; j < k && n < max; ++j) out[n++] = folded[j];
-    }
-    return n;
 }
 
 } // namespace platform::web

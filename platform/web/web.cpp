@@ -220,19 +220,16 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(const char* code, const char* key, int mod
     m.num_lock = mods & 32;
     m.repeat = mods & 64;
     key_result r = key_down(code ? code : "", key ? key : "", m);
-    for (int i = 0; i < r.count; ++i) {
-        if (r.bytes[i] == 0 && i + 1 < r.count) platform::feed::extended(r.bytes[++i]);
-        else platform::feed::key(r.bytes[i]);
-    }
-    if (r.action != page_action::none) web_page_action(static_cast<int>(r.action));
+    platform::feed::keys(r.bytes);
+    if (r.action != platform::pc::host_action::none) web_page_action(static_cast<int>(r.action));
     return r.handled ? 1 : 0;
 }
 
 // Text typed into the hidden field (UTF-8).
 EMSCRIPTEN_KEEPALIVE void web_text(const char* utf8) {
-    std::uint8_t bytes[64];
-    int n = platform::web::text_bytes(utf8 ? utf8 : "", bytes, 64);
-    for (int i = 0; i < n; ++i) platform::feed::key(bytes[i]);
+    platform::pc::key_bytes bytes;
+    platform::pc::type_text(utf8 ? utf8 : "", bytes);
+    platform::feed::keys(bytes);
 }
 
 // The canvas changed size on the page.

@@ -17,7 +17,7 @@ HOSTCXX ?= c++
 # page makes its screenshots itself.
 SUBSYSTEMS := platform shell ui game options storage config print help
 SOURCES := $(filter-out platform/png.cpp,$(wildcard $(addsuffix /*.cpp,$(SUBSYSTEMS)) platform/fonts/*.cpp)) \
-           $(wildcard platform/web/*.cpp) tools/prn/decode.cpp
+           $(wildcard platform/web/*.cpp) platform/printer/decode.cpp
 OBJECTS := $(patsubst %.cpp,$(OBJ)/%.o,$(SOURCES))
 DATA := $(filter-out %.src.txt,$(wildcard data/*))
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include <sys/stat.h>
 
 using namespace window_test;
@@ -79,6 +82,26 @@ TEST(window_launcher, seeds_the_game_folder_once_and_never_overwrites_the_player
     EXPECT_EQ(read_file(folder / "SCORES.FIC"), read_file(source / "data" / "SCORES.FIC"));
 }
 
+// Files copied from a DOS disk in lower case are the player's: none of them
+// gets a delivered copy beside it in capitals.
+TEST(window_launcher, seeds_no_file_the_folder_holds_in_another_letter_case) {
+    fs::path root = fs::current_path() / "window-launch" / "case";
+    fs::remove_all(root);
+    fs::path home = root / "home", out = root / "where.txt";
+    fs::path folder = home / ".local" / "share" / "tervalor";
+    fs::create_directories(folder);
+    std::ofstream(folder / "configur.mat") << "settings from a DOS disk";
+    std::ofstream(folder / "Scores.Fic") << "scores from a DOS disk";
+    fs::path game = fake_game(root);
+    ASSERT_EQ(launch({"--game", game.string(), "--data", (source / "data").string()},
+                     {"HOME=" + home.string(), "XDG_DATA_HOME=", "FAKE_OUT=" + out.string()}),
+              0);
+    EXPECT_FALSE(fs::exists(folder / "CONFIGUR.MAT"));
+    EXPECT_FALSE(fs::exists(folder / "SCORES.FIC"));
+    EXPECT_EQ(read_file(folder / "configur.mat"), "settings from a DOS disk");
+    EXPECT_EQ(read_file(folder / "LISTFICH.FIC"), read_file(source / "data" / "LISTFICH.FIC")) << "the others are seeded";
+}
+
 TEST(window_launcher, takes_xdg_data_home_when_it_is_an_absolute_path) {
     fs::path root = fs::current_path() / "window-launch" / "xdg";
     fs::remove_all(root);
@@ -99,9 +122,86 @@ TEST(window_launcher, takes_xdg_data_home_when_it_is_an_absolute_path) {
 
 TEST(window_launcher, says_what_is_missing) {
     std::string out;
-    int status = launch({"--game", "/nonexistent/tervalor"}, {"HOME=/tmp"}, &out);
+    // Without a display: the message on the terminal only.
+    int status = launch({"--game", "/nonexistent/tervalor"}, {"HOME=/tmp", "DISPLAY", "WAYLAND_DISPLAY"}, &out);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(launch({"--bogus"}, {"HOME=/tmp"}), 2);
+    EXPECT_EQ(launch({"--bogus"}, {"HOME=/tmp", "DISPLAY", "WAYLAND_DISPLAY"}), 2);
+}
+
+// The id of the top-level window titled title, waiting at most timeout_ms
+// (xdotool's search does not match titles outside Latin-1's ASCII part).
+std::string window_titled(const xvfb& x, const std::string& title, int timeout_ms) {
+    const std::int64_t end = now_ms() + timeout_ms;
+    while (now_ms() < end) {
+        const std::string tree = run_output({"xwininfo", "-root", "-children"}, {x.env()}, 5000);
+        const std::size_t at = tree.find(" \"" + title + "\"");
+        if (at != std::string::npos) {
+            const std::size_t line = tree.rfind('\n', at) + 1;
+            const std::size_t id = tree.find_first_not_of(' ', line);
+            return tree.substr(id, tree.find(' ', id) - id);
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return {};
+}
+
+// The command lines of the children of process pid.
+std::vector<std::string> children_commands(pid_t pid) {
+    std::vector<std::string> out;
+    std::istringstream kids(read_file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
+    for (std::string kid; kids >> kid;) {
+        std::string cmd = read_file("/proc/" + kid + "/cmdline");
+        std::replace(cmd.begin(), cmd.end(), '\0', ' ');
+        out.push_back(cmd);
+    }
+    return out;
+}
+
+// The player's folder cannot be made: a window says so in French, beside
+// the terminal's text, until the player closes it; then the launcher ends
+// with status 1.
+TEST(window_launcher, shows_its_failures_in_a_window) {
+    fs::path root = fs::current_path() / "window-launch" / "failures";
+    fs::remove_all(root);
+    fs::create_directories(root / "file-home" / ".local");
+    std::ofstream(root / "file-home" / ".local" / "share") << "a file where the folder should be";
+    fs::create_directories(root / "locked-home" / ".local" / "share");
+    fs::permissions(root / "locked-home" / ".local" / "share",
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec);
+    struct failure {
+        const char* name;
+        std::string home;     // "" : HOME unset
+        std::string message;  // on the terminal and in the window
+    } failures[] = {
+        {"a file where the folder should be", (root / "file-home").string(),
+         "Impossible de créer le dossier de jeu " + (root / "file-home/.local/share/tervalor").string()},
+        {"an unwritable parent", (root / "locked-home").string(),
+         "Impossible de créer le dossier de jeu " + (root / "locked-home/.local/share/tervalor").string()},
+        {"HOME unset", "", "Impossible de trouver le dossier de jeu : la variable HOME n'est pas définie."},
+    };
+    xvfb x;
+    ASSERT_TRUE(x.start(1024, 768));
+    const std::string game = TERVALOR_WINDOW;
+    for (const failure& f : failures) {
+        SCOPED_TRACE(f.name);
+        const fs::path err = root / "err.txt";
+        // Without root's power over permissions, as a player runs it.
+        child c = spawn({"setpriv", "--bounding-set", "-dac_override,-dac_read_search,-fowner", "sh",
+                         launcher.string(), "--game", game, "--data", (source / "data").string()},
+                        root.string(),
+                        {x.env(), f.home.empty() ? "HOME" : "HOME=" + f.home, "XDG_DATA_HOME=", "WAYLAND_DISPLAY"},
+                        false, -1, err.string());
+        const std::string id = window_titled(x, "Tervalor ne peut pas démarrer", 15000);
+        ASSERT_FALSE(id.empty()) << "no window\n" << read_file(err);
+        EXPECT_TRUE(running(c)) << "the window waits for the player";
+        // The window shows what the launcher gave it.
+        bool shown = false;
+        for (const std::string& cmd : children_commands(c.pid)) shown = shown || cmd.find(f.message) != std::string::npos;
+        EXPECT_TRUE(shown) << "the window's text";
+        run_output({"xdotool", "key", "--window", id, "Return"}, {x.env()}, 5000);
+        EXPECT_EQ(wait_exit(c, 10000), 1);
+        EXPECT_EQ(read_file(err), "tervalor-launch: " + f.message + "\n");
+    }
 }
 
 TEST(window_install, puts_the_game_its_launcher_data_and_desktop_files_under_the_prefix) {
@@ -109,7 +209,7 @@ TEST(window_install, puts_the_game_its_launcher_data_and_desktop_files_under_the
     int status = -1;
     std::string log = install_into(prefix, &status);
     ASSERT_EQ(status, 0) << log;
-    for (const char* f : {"bin/tervalor", "bin/tervalor-launch", "bin/tervalor-prn",
+    for (const char* f : {"bin/tervalor", "bin/tervalor-launch", "bin/tervalor-prn", "libexec/tervalor/tervalor-message",
                           "share/applications/org.tervalor.Tervalor.desktop",
                           "share/metainfo/org.tervalor.Tervalor.metainfo.xml",
                           "share/icons/hicolor/16x16/apps/org.tervalor.Tervalor.png",

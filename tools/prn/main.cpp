@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "decode.h"
+#include "platform/printer/decode.h"
 #include "output.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "decode.h"
+#include "platform/printer/decode.h"
 
 namespace prn {
 

@@ -1,5 +1,5 @@
 // Decoding of printer files; see decode.h for the printers' model.
-#include "decode.h"
+#include "platform/printer/decode.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,5 +1,6 @@
-// Reading a printer file: the byte stream the game sends to the printer
-// (IMPRIM.PRN), decoded as the printer would have printed it, page by page.
+// The printer at the far end of the printer port: the byte stream the game
+// sends to it (IMPRIM.PRN) read as the printer would have printed it, page
+// by page.  A library of its own, used by tervalor-prn and the web page.
 //
 // Five printer languages, each read exactly and only as far as the game's
 // dumps use it; anything else stops the decoding with a message that says
