@@ -234,25 +234,6 @@ var Module = { tervalor: {} };
     wake();
   }
 
-  // The browser's own keys, which the game does not use: reload, zoom,
-  // the address bar, find, history, bookmarks and tabs.  (The game keeps
-  // the letters, the digits, the keys it names, and Alt and Ctrl with a
-  // letter; Ctrl+H and Ctrl+J are its Backspace and line feed.)
-  var browserLetters = { KeyR: 1, KeyL: 1, KeyF: 1, KeyG: 1, KeyD: 1, KeyE: 1, KeyK: 1 };
-  var zoomKeys = { Equal: 1, Minus: 1, NumpadAdd: 1, NumpadSubtract: 1, Numpad0: 1, Digit0: 1 };
-  function browserKey(e) {
-    var c = e.code;
-    var ctrl = e.ctrlKey && !e.altKey, alt = e.altKey && !e.ctrlKey;
-    if (c === 'F5' || c === 'BrowserRefresh' || c === 'BrowserBack' || c === 'BrowserForward') return true;
-    if (ctrl) {
-      if (browserLetters[c] || zoomKeys[c] || /^Digit[1-9]$/.test(c)) return true;           // also with Shift
-      if (c === 'Tab' || c === 'PageUp' || c === 'PageDown') return true;                     // the tabs
-      if (e.key === '+' || e.key === '-' || e.key === '=' || e.key === '0') return true;       // zoom, any layout
-    }
-    if (alt && (c === 'KeyD' || c === 'ArrowLeft' || c === 'ArrowRight' || c === 'Home')) return true;
-    return false;
-  }
-
   // Tab and Shift+Tab from the game go to the page's buttons.
   function pageButtons() {
     return Array.prototype.filter.call(document.querySelectorAll('header button'), function (b) {
@@ -275,21 +256,21 @@ var Module = { tervalor: {} };
       audioUnlock();
       if (ended) return; // the program is over: every key is the browser's
       if (e.isComposing || e.keyCode === 229) return; // a composition takes the key
-      if (browserKey(e)) return;
-      if (e.code === 'Tab' && !e.ctrlKey && !e.altKey && !e.metaKey) {
-        var list = pageButtons();
-        if (list.length) {
-          e.preventDefault();
-          list[e.shiftKey ? list.length - 1 : 0].focus();
-        }
-        return;
-      }
+
       var mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) |
         (e.getModifierState && e.getModifierState('AltGraph') ? 16 : 0) |
         (!e.getModifierState || e.getModifierState('NumLock') ? 32 : 0) | (e.repeat ? 64 : 0);
       var p = cstrings([e.code || '', e.key || '']);
       var handled = Module._web_key_down(p[0], p[1], mods);
       if (handled) e.preventDefault();
+      else if (e.code === 'Tab' && !e.ctrlKey && !e.altKey && !e.metaKey) {
+        // Left by the game: from it, Tab and Shift+Tab go to the page's buttons.
+        var list = pageButtons();
+        if (list.length) {
+          e.preventDefault();
+          list[e.shiftKey ? list.length - 1 : 0].focus();
+        }
+      }
       wake();
     });
     field.addEventListener('input', function (e) {

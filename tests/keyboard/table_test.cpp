@@ -365,7 +365,9 @@ std::vector<stroke> table() {
         {pc::key::left, alt}, {pc::key::right, alt}, {pc::key::home, alt},
         {pc::key::minus, ctrl}, {pc::key::equals, ctrl}, {pc::key::keypad_plus, ctrl}, {pc::key::keypad_minus, ctrl},
         {pc::key::page_up, ctrl}, {pc::key::page_down, ctrl},
-        {pc::key::digit_1, ctrl}, {pc::key::digit_5, ctrl}, {pc::key::digit_0, ctrl},
+        {pc::key::digit_1, ctrl}, {pc::key::digit_2, ctrl}, {pc::key::digit_3, ctrl}, {pc::key::digit_4, ctrl},
+        {pc::key::digit_5, ctrl}, {pc::key::digit_6, ctrl}, {pc::key::digit_7, ctrl}, {pc::key::digit_8, ctrl},
+        {pc::key::digit_9, ctrl}, {pc::key::digit_0, ctrl},
     };
     for (stroke& s : t)
         for (const auto& b : browsers)
@@ -464,13 +466,19 @@ TEST(keyboard_table, page) {
         SCOPED_TRACE(s.what);
         taker action = taker::game;
         bool handled = false;
-        const std::vector<int> bytes = through_page(s, &action, &handled);
         if (s.browsers) {
-            // The browser acts on it; the game reads nothing of it.
-            EXPECT_FALSE(handled);
-            EXPECT_EQ(bytes, std::vector<int>{});
+            // Left to the browser, which acts on it: nothing of it for the game.
+            platform::web::key_modifiers m;
+            m.shift = s.mods & shift;
+            m.ctrl = s.mods & ctrl;
+            m.alt = s.mods & alt;
+            const platform::web::key_result r = platform::web::key_down(s.code, s.value, m);
+            EXPECT_FALSE(r.handled);
+            EXPECT_EQ(r.bytes.count, 0);
+            EXPECT_EQ(r.action, pc::host_action::none);
             continue;
         }
+        const std::vector<int> bytes = through_page(s, &action, &handled);
         EXPECT_EQ(bytes, host_bytes(s));
         EXPECT_EQ(action, host_action_of(s));
         // Whatever gives the game bytes of its own, or is the page's, is kept from the browser.
