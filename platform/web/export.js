@@ -178,18 +178,11 @@
     }).filter(function (f) { return check(f.name, f.bytes) !== NOT_OURS; });
   }
 
-  function stamp() {
-    var d = new Date();
-    function two(n) { return (n < 10 ? '0' : '') + n; }
-    return d.getFullYear() + two(d.getMonth() + 1) + two(d.getDate()) + '-' +
-      two(d.getHours()) + two(d.getMinutes()) + two(d.getSeconds());
-  }
-
   // ------------------------------------------------------------ Exporter
   function exportFiles() {
     if (!Module.calledRun) return;
     var files = playerFiles();
-    page.download('tervalor-fichiers-' + stamp() + '.zip', makeZip(files));
+    page.download('tervalor-fichiers-' + page.stamp() + '.zip', makeZip(files));
     page.flash(files.length + ' fichiers exportés dans l\'archive téléchargée.');
   }
 

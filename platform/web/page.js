@@ -564,7 +564,7 @@ var Module = { tervalor: {} };
     reset: resetFiles,
     muted: function () { return muted; },
     // For export.js.
-    page: { download: download, flash: flash, notify: show, box: messageBox, button: button },
+    page: { download: download, stamp: stamp, flash: flash, box: messageBox, button: button },
   });
 
   // ------------------------------------------------------------ failures
