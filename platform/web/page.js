@@ -534,7 +534,11 @@ var Module = { tervalor: {} };
     shotTaken: shotTaken,
     ended: function () {
       ended = true;
-      if (failed) return;
+      if (failed || gameSaid) {
+        document.body.classList.add('ended');
+        keyboardShown();
+        return;
+      }
       show('La partie est terminée. Rechargez la page (F5) pour jouer encore.', 'info');
       document.body.classList.add('ended');
       keyboardShown();
@@ -577,13 +581,15 @@ var Module = { tervalor: {} };
     show(message, 'failure');
   }
   var gameRunning = false; // main has begun: what it writes on the console is the game's own text
+  var gameSaid = false;     // and it wrote some
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) {
     console.warn(text);
     if (gameRunning && !failed && !/^(Aborted|warning|Tervalor:)/.test(text)) {
       // The game's own message before or outside its screen (a file it
-      // cannot open at start-up), in French.
-      failure(text);
+      // cannot open at start-up), in French: it stays when the game ends.
+      gameSaid = true;
+      show(text.trim(), 'failure');
     }
   };
   Module.onRuntimeInitialized = function () { gameRunning = true; };
@@ -628,7 +634,7 @@ var Module = { tervalor: {} };
     if (location.protocol === 'file:') {
       return 'Cette page doit être servie par un serveur web : ouverte depuis un fichier (file://), le navigateur ' +
         'refuse d\'y charger le jeu. Dans le dossier du jeu, lancez scripts/serve-web.sh (ou tout serveur de ' +
-        'fichiers statiques, par exemple « python3 -m http.server » dans le dossier de la page), puis ouvrez ' +
+        'fichiers statiques, par exemple « python3 -m http.server 8080 » dans le dossier de la page), puis ouvrez ' +
         'http://127.0.0.1:8080/ dans le navigateur.';
     }
     if (typeof WebAssembly !== 'object' || typeof Promise !== 'function' || typeof fetch !== 'function' ||

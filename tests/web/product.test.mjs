@@ -413,7 +413,7 @@ test('opened from a file, the page explains in French that it must be served, an
   await context.close();
 });
 
-test('a wrong type for the module, a missing module, an old browser: one clear French line each, no developer text', async () => {
+test('a wrong type for the module, a missing module, missing data files, an old browser: one clear French line each, no developer text', async () => {
   const open = async (prepare) => {
     const context = await env.browser.newContext();
     await prepare(context);
@@ -441,6 +441,11 @@ test('a wrong type for the module, a missing module, an old browser: one clear F
   ({ page, context } = await open((c) => c.route('**/tervalor-web.js', (route) => route.fulfill({ status: 404, body: '' }))));
   await page.waitForFunction(() => !document.getElementById('notice').hidden, null, { timeout: 20000 });
   assert.match(await page.locator('#notice').textContent(), /tervalor-web\.js manque sur le serveur/);
+  await context.close();
+
+  ({ page, context } = await open((c) => c.route('**/data/CONFIGUR.MAT', (route) => route.fulfill({ status: 404, body: '' }))));
+  await page.waitForFunction(() => document.body.classList.contains('ended'), null, { timeout: 20000 });
+  assert.match(await page.locator('#notice').textContent(), /^Les fichiers livrés avec le jeu \(dossier data\/ du site\) n'ont pas pu être chargés/);
   await context.close();
 
   ({ page, context } = await open((c) => c.addInitScript(() => { delete window.WebAssembly; })));
