@@ -1,13 +1,14 @@
 // What a backend supplies to the common platform code, and what the common
 // code offers the backends.  Only platform/ includes this header.
 //
-// platform/common.cpp defines every routine of platform.h once, for both
-// executables: the framebuffer and palette, the keyboard buffer, the mouse
+// platform/common.cpp defines every routine of platform.h once, for the
+// three programs: the framebuffer and palette, the keyboard buffer, the mouse
 // driver (hide/show counting, range, shape, the latch that keeps a quick
 // click, the cursor compositing), the printer port, files, the console and
-// free memory.  A backend (platform/sdl/, platform/headless/) defines the
-// routines of namespace platform::backend below and feeds the keyboard
-// buffer and the pointer through the routines of namespace platform::feed.
+// free memory.  A backend (platform/sdl/, platform/headless/, platform/web/)
+// defines the routines of namespace platform::backend below and feeds the
+// keyboard buffer and the pointer through the routines of namespace
+// platform::feed.
 #pragma once
 
 #include "platform/pc_keyboard.h"
@@ -37,8 +38,9 @@ enum class poll_kind {
 };
 void poll(poll_kind kind);
 
-// A blocking delay: real time in the window (keeping it alive and presented),
-// virtual time when headless.
+// A blocking delay: real time in the window and the page (keeping them alive
+// and presented; the page gives the browser its turn), virtual time when
+// headless.
 void sleep_ms(int ms);
 
 // Clocks.
@@ -54,7 +56,8 @@ void tone(int hz);
 bool mouse_attached();
 
 // The driver moved the pointer (mouse_set_position): the window warps the
-// system pointer; headless just takes note.  x, y already clamped to the
+// system pointer; the page (a browser cannot move it) and headless just take
+// note.  x, y already clamped to the
 // range.
 void warp_pointer(int x, int y);
 

@@ -1,4 +1,4 @@
-// The platform routines both executables share: the framebuffer, the
+// The platform routines the three backends share: the framebuffer, the
 // keyboard buffer, the mouse driver, the speaker and clock forwarding, the
 // printer port, files, the console and free memory.  The backend supplies
 // only the hooks of backend.h.
@@ -280,11 +280,6 @@ long file_seek(file_handle h, long offset) {
 long file_seek_end(file_handle h) {
     if (h <= 0) return -1;
     return static_cast<long>(::lseek(fd_of(h), 0, SEEK_END));
-}
-
-long file_tell(file_handle h) {
-    if (h <= 0) return -1;
-    return static_cast<long>(::lseek(fd_of(h), 0, SEEK_CUR));
 }
 
 long file_read(file_handle h, void* buf, long n) {

@@ -1,3 +1,4 @@
+// Run-time conversions between UTF-8 and code page 437.
 #include "platform/cp437.h"
 
 namespace cp437 {

@@ -75,7 +75,7 @@ bool press(key k, const modifiers& m, key_bytes& out) {
         // Alt with a letter: its scan code; with the digit row: 120.. by
         // position; with any other key nothing.
         if (is_letter(k)) push_extended(out, letter_scan[index_in(k, key::a)]);
-        else if (is_digit_row(k)) push_extended(out, static_cast<std::uint8_t>(120 + index_in(k, key::digit_1)));
+        else if (is_digit_row(k)) push_extended(out, alt_digit_row_scan(index_in(k, key::digit_1)));
         return true;
     }
     if (ctrl) {

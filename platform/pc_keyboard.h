@@ -46,6 +46,10 @@ inline constexpr std::uint8_t backspace_char = 8, tab_char = 9, ctrl_enter_char 
                               escape_char = 27;
 inline constexpr std::uint8_t keypad_minus_scan = 0x4A;
 
+// Alt with a key of the digit row: 120 + the key's position (1..9, 0, then
+// the two keys after it).
+constexpr std::uint8_t alt_digit_row_scan(int position) { return static_cast<std::uint8_t>(120 + position); }
+
 // ---------------------------------------------------------------- the keys
 // Every key whose bytes are not simply the text it types.  Any other key
 // (space, punctuation, a dead key, a letter of another alphabet) is other:

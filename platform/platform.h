@@ -2,13 +2,14 @@
 //
 // On the PC this was the VGA card, the INT 33h mouse driver, the BIOS
 // keyboard buffer, the speaker, the clock, the first parallel port and the
-// DOS file system.  Here one header states every contract; two backends
-// fulfil it, chosen at link time (one executable each):
+// DOS file system.  Here one header states every contract; three backends
+// fulfil it, chosen at link time (one program each):
 //   sdl       - a real window, real time, real sound (tervalor)
 //   headless  - a virtual clock, scripted input, PNG snapshots (tervalor-headless)
+//   web       - a web page: canvas, WebAudio, IndexedDB (tervalor-web, Emscripten)
 // Game code includes this header (or graphics.h, built on top of it) and
-// never knows which backend runs.  Nothing outside platform/ calls SDL or the
-// operating system directly.
+// never knows which backend runs.  Nothing outside platform/ calls SDL,
+// emscripten or the operating system directly (scripts/check-seams.sh).
 //
 // All texts are code page 437 bytes.  All coordinates are 640 x 480 screen
 // pixels.  Nothing here throws (but see headless.h: in-process test runs end
@@ -68,8 +69,8 @@ void sound(int hz); // start a square wave; replaces any tone playing
 void nosound();     // silence
 
 // ---------------------------------------------------------------- time
-// Blocking delay.  The screen is presented and the window kept alive during
-// it; headless runs advance the virtual clock and return at once.
+// Blocking delay.  The screen is presented and the window or the page kept
+// alive during it; headless runs advance the virtual clock and return at once.
 void delay_ms(int ms);
 
 struct date_time {
@@ -116,7 +117,6 @@ file_handle file_create_new(const char* name);
 void file_close(file_handle h);
 long file_seek(file_handle h, long offset);   // absolute; returns the new position or -1
 long file_seek_end(file_handle h);            // returns the length, or -1
-long file_tell(file_handle h);
 long file_read(file_handle h, void* buf, long n);       // bytes read
 long file_write(file_handle h, const void* buf, long n); // bytes written
 bool file_truncate(file_handle h, long length); // the file cut to length; false on error

@@ -1,3 +1,4 @@
+// The screen written as a 16-colour PNG file with libpng.
 #include "platform/png.h"
 
 #include "platform/platform.h"

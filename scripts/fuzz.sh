@@ -26,7 +26,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DTERVALOR_FUZZ=ON -DTERVALOR_SANITIZE=ON -DTERVALOR_SDL=OFF -DTERVALOR_TESTS=OFF \
-    -DTERVALOR_BENCH=OFF -DTERVALOR_DEV_UNRESOLVED=OFF >/dev/null
+    -DTERVALOR_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$jobs" --target fuzz_targets
 
 if [ $# -gt 0 ]; then

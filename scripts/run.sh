@@ -12,7 +12,7 @@ sh "$root/scripts/install-packages.sh" play
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S "$root" -B "$root/build/game" -DCMAKE_BUILD_TYPE=Release \
-    -DTERVALOR_SDL=ON -DTERVALOR_TESTS=OFF -DTERVALOR_BENCH=OFF -DTERVALOR_DEV_UNRESOLVED=OFF >/dev/null
+    -DTERVALOR_SDL=ON -DTERVALOR_TESTS=OFF -DTERVALOR_BENCH=OFF >/dev/null
 cmake --build "$root/build/game" -j"$jobs" --target tervalor
 
 exec sh "$root/scripts/tervalor-launch" --game "$root/build/game/tervalor" --data "$root/data"

@@ -17,7 +17,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 build=build/sanitize
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTERVALOR_SANITIZE=ON -DTERVALOR_SDL=OFF -DTERVALOR_TESTS=ON \
-    -DTERVALOR_BENCH=OFF -DTERVALOR_DEV_UNRESOLVED=OFF >/dev/null
+    -DTERVALOR_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$jobs"
 [ "${1:-}" = "--build" ] && exit 0
 

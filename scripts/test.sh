@@ -11,7 +11,7 @@ sh scripts/install-packages.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTERVALOR_SDL=ON -DTERVALOR_TESTS=ON -DTERVALOR_BENCH=ON -DTERVALOR_DEV_UNRESOLVED=OFF
+    -DTERVALOR_SDL=ON -DTERVALOR_TESTS=ON -DTERVALOR_BENCH=ON
 cmake --build build/ci -j"$jobs"
 
 cd build/ci

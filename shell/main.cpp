@@ -57,8 +57,7 @@ int main(int argc, char** argv) {
     run_main_menu();
 
     store_exit_save_name();
-    open_work_file(file_mode::create); // TRAVAIL.FIC left existing and empty
-    close_work_file();
+    empty_work_file(); // TRAVAIL.FIC left existing and empty
     closegraph();
     return end_program();
 }

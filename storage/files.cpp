@@ -100,15 +100,6 @@ void write_data_bytes(const void* buf, int width) {
     data_file_pos += width;
 }
 
-int read_data_number(int width) {
-    char text[16];
-    if (width < 1) width = 1;
-    if (width > 15) width = 15;
-    std::memset(text, ' ', sizeof text);
-    read_data_bytes(text, width);
-    return read_field_number(text, width);
-}
-
 void write_data_number(int value, int width) {
     format_field(value, width);
     write_data_bytes(number_text, static_cast<int>(std::strlen(number_text)));

@@ -46,9 +46,9 @@ void close_data_file();
 // A short read leaves the rest of buf as it was; returns the bytes read.
 long read_data_bytes(void* buf, int width);
 void write_data_bytes(const void* buf, int width);
-// A number field of width characters: read back with read_field_number.
-int read_data_number(int width);
-void write_data_number(int value, int width); // format_field (value, width)
+// A number field of width characters (format_field (value, width)); read
+// back with read_data_bytes and read_field_number.
+void write_data_number(int value, int width);
 
 // ---------------------------------------------------------------- whole rewrites
 // A file rewritten as a whole (a sorted table, a save file) never ends up

@@ -174,7 +174,9 @@ TEST_F(InScratchDir, FilesOpenInTheirFourModes) {
     EXPECT_EQ(file_seek_end(h), 8);
     EXPECT_EQ(file_seek(h, 1), 1);
     EXPECT_EQ(file_write(h, "XY", 2), 2);
-    EXPECT_EQ(file_tell(h), 3);
+    char next = 0; // the write left the position just after it
+    EXPECT_EQ(file_read(h, &next, 1), 1);
+    EXPECT_EQ(next, '\r');
     char buf[8] = {};
     EXPECT_EQ(file_seek(h, 0), 0);
     EXPECT_EQ(file_read(h, buf, 8), 8);

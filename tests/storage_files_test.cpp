@@ -152,7 +152,7 @@ TEST_F(StorageFiles, CreateEmptiesAndOpeningAnotherClosesTheFirst) {
     platform::file_handle first = data_file;
     ASSERT_EQ(open_data_file("SAUVEG01.SAV", file_mode::append), 1);
     if (first != data_file) {
-        EXPECT_EQ(platform::file_tell(first), -1) << "the create handle is still open";
+        EXPECT_EQ(platform::file_seek(first, 0), -1) << "the create handle is still open";
     }
     write_data_bytes("new", 3);
     close_data_file();
@@ -163,7 +163,9 @@ TEST_F(StorageFiles, CreateEmptiesAndOpeningAnotherClosesTheFirst) {
 TEST_F(StorageFiles, FieldHelpersMoveThePosition) {
     write_bytes("SCORES.FIC", "  150Bob  ");
     ASSERT_EQ(open_data_file("SCORES.FIC", file_mode::update), 1);
-    EXPECT_EQ(read_data_number(5), 150);
+    char points[5];
+    EXPECT_EQ(read_data_bytes(points, 5), 5);
+    EXPECT_EQ(read_field_number(points, 5), 150);
     EXPECT_EQ(data_file_pos, 5);
     char name[5] = {'?', '?', '?', '?', '?'};
     EXPECT_EQ(read_data_bytes(name, 5), 5);

@@ -56,7 +56,8 @@ int translate_extended_key(int s) {
     for (const pc::key_forms& k : moving_keys)
         if (s == k.plain) return s;
     if (s == pc::keypad_minus_scan) return code_keypad_minus;
-    if (s >= 121 && s <= 127) return s + 100; // Alt with the top-row keys 2..8
+    // Alt with the top-row keys 2..8.
+    if (s >= pc::alt_digit_row_scan(1) && s <= pc::alt_digit_row_scan(7)) return s + 100;
     if (is_letter_scan(s)) return s + 100;    // Alt with a letter: alt_code
     return code_other_key;
 }

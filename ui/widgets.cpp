@@ -5,6 +5,7 @@
 
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "storage/config_file.h"
 #include "ui/input.h"
 #include "ui/mouse.h"
 
@@ -44,8 +45,8 @@ constexpr std::array<cell_colours, 15> cell_styles = {{
 }};
 
 // Styles outside the tables (the colour screen hands pawn and board colours
-// 14 and 15 to draw_button) draw in the neutral grey look of style 0.
-constexpr int neutral_style = 0;
+// 14 and 15 to draw_button) draw in the neutral grey look of style 0
+// (panel_style_in_range, cell_style_in_range).
 
 void filled_box(int x0, int y0, int x1, int y1, int fill, int outline) {
     setfillstyle(SOLID_FILL, fill);
@@ -58,7 +59,7 @@ void filled_box(int x0, int y0, int x1, int y1, int fill, int outline) {
 void draw_button(int x0, int y0, int x1, int y1, int state, int text_dx, const char* text,
                  int style, int hot) {
     if (style > 6) style -= 7;
-    if (style < 0 || style > 6) style = neutral_style;
+    style = panel_style_in_range(style);
     const button_colours& c = button_styles[style];
     const bool raised = state == 1;
     const int top_left = raised ? 15 : 0;
@@ -81,7 +82,7 @@ void draw_button(int x0, int y0, int x1, int y1, int state, int text_dx, const c
 }
 
 void draw_panel(int x0, int y0, int x1, int y1, int style) {
-    if (style < 0 || style > 6) style = neutral_style;
+    style = panel_style_in_range(style);
     const panel_colours& c = panel_styles[style];
 
     hide_mouse();
@@ -106,7 +107,7 @@ void draw_panel(int x0, int y0, int x1, int y1, int style) {
 }
 
 void draw_cell(int x, int y, int w, int h, int style, int framed) {
-    if (style < 0 || style > 14) style = neutral_style;
+    style = cell_style_in_range(style);
     const cell_colours& c = cell_styles[style];
     const int x1 = x + w, y1 = y + h;
 

@@ -17,6 +17,8 @@
 //                    byte) or a name: Escape Enter Space Backspace Tab Up Down
 //                    Left Right Home End PageUp PageDown Insert Delete F1..F12
 //                    KP_Minus KP_Plus, optionally prefixed Alt+, Ctrl+, Shift+
+//                    (a combination that gives the PC keyboard nothing, such
+//                    as Ctrl+1, Ctrl+Space or Alt+é, is refused)
 //   type TEXT        each character of TEXT (everything after "type ") as a key
 //   click X Y [B]    the pointer moves to (X, Y); the buttons B (left, right,
 //                    middle, left+right; left when omitted) are down at the

@@ -1,3 +1,4 @@
+// The game's icon drawn for the window, cell by cell.
 #include "platform/sdl/icon.h"
 
 #include "platform/platform.h"

@@ -1,3 +1,4 @@
+// F12 in the window: the screenshot folder found and the PNG written.
 #include "platform/sdl/screenshot.h"
 
 #include "platform/platform.h"

@@ -1,3 +1,4 @@
+// The window's speaker: the square wave synthesised for SDL's audio device.
 #include "platform/sdl/speaker.h"
 
 #include <SDL.h>

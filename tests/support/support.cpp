@@ -1,3 +1,4 @@
+// The tests' shared helpers: scratch game folders, headless runs, PNG shots, golden images.
 #include "support/support.h"
 
 #include "platform/headless/headless.h"

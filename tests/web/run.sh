@@ -25,7 +25,7 @@ sh scripts/build-web.sh "$out"
 
 if [ -z "$headless" ]; then
     cmake -S . -B build/web-headless -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DTERVALOR_SDL=OFF -DTERVALOR_TESTS=OFF -DTERVALOR_BENCH=OFF -DTERVALOR_DEV_UNRESOLVED=OFF >/dev/null
+        -DTERVALOR_SDL=OFF -DTERVALOR_TESTS=OFF -DTERVALOR_BENCH=OFF >/dev/null
     cmake --build build/web-headless -j"$(nproc 2>/dev/null || echo 2)" --target tervalor-headless
     headless="$root/build/web-headless/tervalor-headless"
 fi
