@@ -1,13 +1,15 @@
 // The game state, the stock of blocks and the deal of a new game.
 #include "game/state.h"
 
+#include "platform/from_game.h"
 #include "platform/platform.h"
 #include "storage/saves.h"
 
 game_settings_record game_settings;
 game_state_record game_state;
 
-bool game_moves_unsaved()
+// What leaving the program now would lose (platform/from_game.h).
+bool platform::from_game::moves_unsaved()
 {
     return game_state.game_running != 0 && game_state.unsaved_moves != 0;
 }

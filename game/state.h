@@ -117,11 +117,6 @@ struct game_state_record {
 extern game_settings_record game_settings;
 extern game_state_record game_state;
 
-// true while a game is under way with moves made since it began or was last
-// saved: what leaving the program now would lose (the page asks the browser's
-// question to leave on it).
-bool game_moves_unsaved();
-
 // ---------------------------------------------------------------- chance
 // One pseudo-random generator for all chance in the game, values 0..32767.
 // The program never seeds it: it starts from the same state at every start.

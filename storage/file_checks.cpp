@@ -87,3 +87,7 @@ int check_data_file(const char* name, const unsigned char* bytes, std::int32_t l
     if (is_save_name(upper)) return check_save(bytes, length);
     return file_check::not_ours;
 }
+
+int platform::from_game::check_data_file(const char* name, const unsigned char* bytes, std::int32_t length) {
+    return ::check_data_file(name, bytes, length);
+}

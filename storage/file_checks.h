@@ -2,16 +2,19 @@
 // DOS copy, an archive of this one) is what its name says: the layouts of
 // the player's data files, checked as the game reads them, before anything
 // replaces the files of the current directory.
+// The web page asks it through platform/from_game.h.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/from_game.h"
+
 // The outcome of check_data_file.
 namespace file_check {
-inline constexpr int sound = 0;        // a file of that kind the game can use
-inline constexpr int not_ours = 1;     // not one of the player's data files (name)
-inline constexpr int wrong_length = 2; // its length is not that of its kind
-inline constexpr int wrong_layout = 3; // its fields do not hold what its kind holds
+inline constexpr int sound = platform::from_game::file_sound;
+inline constexpr int not_ours = platform::from_game::file_not_ours;
+inline constexpr int wrong_length = platform::from_game::file_wrong_length;
+inline constexpr int wrong_layout = platform::from_game::file_wrong_layout;
 } // namespace file_check
 
 // name: a file name in any letter case (CONFIGUR.MAT, LISTFICH.FIC,
