@@ -571,6 +571,12 @@ var Module = { tervalor: {} };
     page: { download: download, stamp: stamp, flash: flash, box: messageBox, button: button },
   });
 
+  // ------------------------------------------------------------ the page's text
+  // In French; the same in English for a browser set to another language.
+  var french = /^fr\b/i.test(navigator.language || 'fr');
+  document.getElementById('about-fr').hidden = !french;
+  document.getElementById('about-en').hidden = french;
+
   // ------------------------------------------------------------ failures
   // One clear French line for each way the game cannot run; the loader's
   // own lines (in English, for developers) go to the browser's console only.

@@ -483,6 +483,21 @@ test('"Son" mutes the page and leaves the game\'s own sound setting as it is', a
   await context.close();
 });
 
+test('the text under the picture is in French, and in English for a browser set to another language', async () => {
+  for (const [locale, shown, hidden, says] of [['fr-FR', 'fr', 'en', /Pour commencer.*« Nouveau ».*« Lance le jeu »/s],
+    ['en-GB', 'en', 'fr', /To start.*"Nouveau".*"Lance le jeu"/s]]) {
+    const context = await env.browser.newContext({ locale });
+    const page = await context.newPage();
+    await page.goto(env.url);
+    assert.equal(await page.locator(`#about-${shown}`).isVisible(), true, locale);
+    assert.equal(await page.locator(`#about-${hidden}`).isHidden(), true, locale);
+    const text = await page.locator(`#about-${shown}`).textContent();
+    assert.match(text, says);
+    for (const button of ['Exporter', 'Importer', 'Réinitialiser', 'Son']) assert.match(text, new RegExp(button));
+    await context.close();
+  }
+});
+
 // ---------------------------------------------------------------- the output folder
 test('the output folder holds the page\'s files only', () => {
   const all = [];
