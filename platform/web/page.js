@@ -335,7 +335,7 @@ var Module = { tervalor: {} };
   // A box is open at most one at a time; Escape closes it before any key
   // reaches the game, and the keyboard goes back to the game after it.
   var header = document.querySelector('header');
-  var openBox = null, boxClosed = null;
+  var openBox = null;
 
   function placeBox(box) {
     var top = Math.max(4, Math.min(header.getBoundingClientRect().bottom + 4, window.innerHeight / 3));
@@ -343,24 +343,20 @@ var Module = { tervalor: {} };
     box.style.maxHeight = (window.innerHeight - top - 8) + 'px';
   }
 
-  function openTheBox(box, onClose) {
+  function openTheBox(box) {
     if (openBox && openBox !== box) closeBox();
     openBox = box;
-    boxClosed = onClose || null;
     box.hidden = false;
     placeBox(box);
-    var first = box.querySelector('button');
+    var first = box.querySelector('button:not([hidden])');
     if (first) first.focus({ preventScroll: true });
   }
 
   function closeBox() {
     if (!openBox) return;
-    var box = openBox, then = boxClosed;
+    openBox.hidden = true;
     openBox = null;
-    boxClosed = null;
-    box.hidden = true;
     field.focus({ preventScroll: true });
-    if (then) then();
   }
 
   document.addEventListener('keydown', function (e) {
@@ -566,7 +562,6 @@ var Module = { tervalor: {} };
     keysPending: function () { return Module._web_keys_pending(); },
     toneHz: function () { return waveHz; },
     reset: resetFiles,
-    muted: function () { return muted; },
     // For export.js.
     page: { download: download, stamp: stamp, flash: flash, box: messageBox, button: button },
   });
