@@ -13,7 +13,7 @@ import { pathToFileURL } from 'node:url';
 import { twoMoves } from './board.mjs';
 import { serve } from '../../scripts/serve-web.mjs';
 import {
-  differences, expectSame, gameDir, openGame, replay, root, runHeadless, scratch, settled, shot, start, webDir,
+  differences, expectSame, gameDir, openGame, replay, root, runHeadless, scratch, settled, shot, start, stored, webDir,
 } from './support.mjs';
 
 let env, moves;
@@ -38,25 +38,6 @@ function files(page) {
     }
     return out;
   });
-}
-
-// What IndexedDB holds of the game's directory: { name: bytes }.
-function stored(page) {
-  return page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('/tervalor');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const out = {};
-      const cursor = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
-      cursor.onsuccess = (e) => {
-        const c = e.target.result;
-        if (!c) { open.result.close(); resolve(out); return; }
-        const v = c.value.contents;
-        if (v) out[c.key.replace(/^\/tervalor\//, '')] = Array.from(new Uint8Array(v.buffer, v.byteOffset, v.byteLength));
-        c.continue();
-      };
-    };
-  }));
 }
 
 async function waitRestarted(page) {
