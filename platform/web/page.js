@@ -1,10 +1,11 @@
-// The page around the game: the canvas and its scale, the hidden text field
+// The page around the game: the canvas (layout.js scales it, touch.js takes
+// the pointer and the touch strip), the hidden text field
 // that takes the keyboard, the speaker, the page's buttons (full screen,
 // screenshot, printer file, last printout, reset, sound), the page's boxes,
 // its notices and the failures it explains, one game per browser at a time,
-// and the hooks the browser tests use.  export.js adds the files in and out.  The game itself is
-// tervalor-web.js / tervalor-web.wasm (platform/web/web.cpp calls the
-// routines of Module.tervalor below).
+// and the hooks the browser tests use; export.js adds the files in and out.
+// The game itself is tervalor-web.js / tervalor-web.wasm (platform/web/web.cpp
+// calls the routines of Module.tervalor below).
 'use strict';
 
 var Module = { tervalor: {} };
@@ -12,7 +13,7 @@ var Module = { tervalor: {} };
 (function () {
   var W = 640, H = 480;
   var canvas = document.getElementById('screen');
-  var ctx = canvas.getContext('2d', { alpha: false });
+  var ctx = TervalorLayout.context;   // the game's 640 x 480 screen
   var field = document.getElementById('keys');
   var frame = document.getElementById('frame');
   var notice = document.getElementById('notice');
@@ -35,7 +36,7 @@ var Module = { tervalor: {} };
     notice.textContent = message;
     notice.className = kind || '';
     notice.hidden = !message;
-    layout();
+    TervalorLayout.layout();
   }
   function show(message, kind) {
     lasting = { message: message, kind: kind || '' };
@@ -67,21 +68,7 @@ var Module = { tervalor: {} };
       two(d.getHours()) + two(d.getMinutes()) + two(d.getSeconds());
   }
 
-  // ------------------------------------------------------------ scale
-  // The largest whole multiple of 640 x 480 (in device pixels) that fits.
-  function layout() {
-    var dpr = window.devicePixelRatio || 1;
-    var full = document.fullscreenElement === frame;
-    var box = full ? { w: window.innerWidth, h: window.innerHeight }
-                   : { w: frame.parentElement.clientWidth, h: window.innerHeight - frame.getBoundingClientRect().top - 8 };
-    var k = Math.floor(Math.min(box.w * dpr / W, box.h * dpr / H));
-    if (k < 1) k = 1;
-    canvas.style.width = (W * k / dpr) + 'px';
-    canvas.style.height = (H * k / dpr) + 'px';
-    if (Module.calledRun && Module._web_resized) Module._web_resized();
-  }
-  window.addEventListener('resize', layout);
-  document.addEventListener('fullscreenchange', function () { layout(); field.focus(); });
+  document.addEventListener('fullscreenchange', function () { field.focus(); });
 
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
@@ -98,6 +85,7 @@ var Module = { tervalor: {} };
       imageBuffer = buffer;
     }
     ctx.putImageData(image, 0, 0, x, y, w, h);
+    TervalorLayout.paint(x, y, w, h);
     if (!firstFrame) {
       firstFrame = performance.now();
       tervalor.firstFrameMs = firstFrame;
@@ -251,6 +239,15 @@ var Module = { tervalor: {} };
   document.addEventListener('focusin', keyboardShown);
   document.addEventListener('focusout', function () { setTimeout(keyboardShown, 0); });
 
+  // A key pressed (the field's keydown, or a button of the touch strip):
+  // returns true when the browser must not act on it.
+  function keyDown(code, key, mods) {
+    var p = cstrings([code, key]);
+    var handled = Module._web_key_down(p[0], p[1], mods);
+    wake();
+    return handled;
+  }
+
   function installInput() {
     field.addEventListener('keydown', function (e) {
       audioUnlock();
@@ -260,9 +257,7 @@ var Module = { tervalor: {} };
       var mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) |
         (e.getModifierState && e.getModifierState('AltGraph') ? 16 : 0) |
         (!e.getModifierState || e.getModifierState('NumLock') ? 32 : 0) | (e.repeat ? 64 : 0);
-      var p = cstrings([e.code || '', e.key || '']);
-      var handled = Module._web_key_down(p[0], p[1], mods);
-      if (handled) e.preventDefault();
+      if (keyDown(e.code || '', e.key || '', mods)) e.preventDefault();
       else if (e.code === 'Tab' && !e.ctrlKey && !e.altKey && !e.metaKey) {
         // Left by the game: from it, Tab and Shift+Tab go to the page's buttons.
         var list = pageButtons();
@@ -271,7 +266,11 @@ var Module = { tervalor: {} };
           list[e.shiftKey ? list.length - 1 : 0].focus();
         }
       }
-      wake();
+    });
+    TervalorTouch.install({
+      mouse: function (x, y, down, up) { Module._web_mouse(x, y, down, up); },
+      key: function (code, key) { keyDown(code, key, 32); },
+      activate: audioUnlock,
     });
     field.addEventListener('input', function (e) {
       if (e.isComposing) return; // the accent is not done yet
@@ -543,13 +542,16 @@ var Module = { tervalor: {} };
     firstFrameMs: 0,
     startMs: t0,
     // For the tests.
+    // Both wake a game that waits for a key, so that it polls again at once
+    // rather than at the end of its wait.
     settled: function () {
-      return new Promise(function (resolve) { settledWaiters.push(resolve); });
+      return new Promise(function (resolve) { settledWaiters.push(resolve); wake(); });
     },
     shot: function () {
       return new Promise(function (resolve) {
         shotResolve = resolve;
         shotWanted = 1;
+        wake();
       });
     },
     // The game's clock from that local date and time on; frozen there
@@ -560,6 +562,9 @@ var Module = { tervalor: {} };
       clockFrozen = frozen ? t : null;
     },
     keysPending: function () { return Module._web_keys_pending(); },
+    // The picture's size (layout.js) and the game's pointer in screen pixels.
+    picture: function () { return TervalorLayout.current(); },
+    pointer: function () { var p = Module._web_pointer(); return { x: p >> 16, y: p & 0xFFFF }; },
     toneHz: function () { return waveHz; },
     reset: resetFiles,
     // For export.js.
@@ -604,7 +609,7 @@ var Module = { tervalor: {} };
 
   function start() {
     if (window.tervalorStartClock) tervalor.setClock.apply(null, window.tervalorStartClock);
-    layout();
+    TervalorLayout.layout();
     tervalor.filesChanged = function (s) {
       if (!s.persistent) show('Ce navigateur ne garde pas les fichiers du jeu : les parties, scores et réglages seront perdus à la fermeture de la page.', 'warn');
       else if (s.refused) show('Le navigateur refuse d\'enregistrer les fichiers du jeu (espace de stockage plein ou refusé) : les dernières modifications ne sont pas gardées.', 'warn');

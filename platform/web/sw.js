@@ -11,7 +11,7 @@
 
 var CACHE = 'tervalor';
 var FILES = [
-  './', 'index.html', 'page.js', 'page.css', 'export.js', 'manifest.webmanifest',
+  './', 'index.html', 'page.js', 'page.css', 'layout.js', 'touch.js', 'export.js', 'manifest.webmanifest',
   'tervalor-web.js', 'tervalor-web.wasm',
   'data/CONFIGUR.MAT', 'data/LISTFICH.FIC', 'data/SCORES.FIC', 'data/AIDE.TXT',
   'icons/tervalor-48.png', 'icons/tervalor-192.png', 'icons/tervalor-512.png',

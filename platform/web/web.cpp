@@ -4,12 +4,13 @@
 //
 // - Screen: the 640 x 480 colour indices (with the mouse cursor composited,
 //   never written into the game's screen) go through the 16-colour table
-//   into a 640 x 480 <canvas> with putImageData, only what changed;
-//   the page shows the canvas at a whole multiple with sharp pixels.
+//   into the page's 640 x 480 canvas with putImageData, only what changed;
+//   the page draws that at the picture's size (platform/web/layout.js).
 // - Keyboard: keydown gives the keys that type nothing and the Alt and Ctrl
 //   combinations (platform/web/keys.h); typed text, accents and dead keys
 //   come from the hidden text field that keeps the focus.
-// - Mouse: the canvas's mouse events, in screen pixels.
+// - Mouse and touch: the page's pointer events (platform/web/touch.js), in
+//   screen pixels.
 // - Speaker: a WebAudio square wave, let out on the first key or click.
 // - Time: every delay and the wait for a key give the browser its turn
 //   (emscripten_sleep), so the page stays alive and the game keeps its own
@@ -84,7 +85,6 @@ struct page_state {
     bool click_unread = false;          // a button went down since the last mouse poll
     double last_yield = 0;
     double start_ms = 0;
-    int css_width = width, css_height = height;
 };
 page_state page;
 
@@ -130,60 +130,6 @@ void present() {
 }
 
 // ---------------------------------------------------------------- mouse
-// A point of the canvas (CSS pixels from its top-left corner) to screen pixels.
-void to_screen(double tx, double ty, int* sx, int* sy) {
-    double w = page.css_width > 0 ? page.css_width : width;
-    double h = page.css_height > 0 ? page.css_height : height;
-    *sx = static_cast<int>(std::floor(tx * width / w));
-    *sy = static_cast<int>(std::floor(ty * height / h));
-    if (*sx < 0) *sx = 0;
-    if (*sx >= width) *sx = width - 1;
-    if (*sy < 0) *sy = 0;
-    if (*sy >= height) *sy = height - 1;
-}
-
-void canvas_size() {
-    double w = 0, h = 0;
-    if (emscripten_get_element_css_size("#screen", &w, &h) == EMSCRIPTEN_RESULT_SUCCESS && w > 0 && h > 0) {
-        page.css_width = static_cast<int>(std::lround(w));
-        page.css_height = static_cast<int>(std::lround(h));
-    }
-}
-
-int button_mask(unsigned short button) {
-    switch (button) {
-    case 0: return 1;
-    case 2: return 2;
-    case 1: return 4;
-    default: return 0;
-    }
-}
-
-EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*) {
-    if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
-        // Anywhere in the window: a button let go outside the canvas is up.
-        if (int mask = button_mask(e->button)) feed::button_up(mask);
-        return EM_FALSE;
-    }
-    canvas_size();
-    int x, y;
-    to_screen(static_cast<double>(e->targetX), static_cast<double>(e->targetY), &x, &y);
-    feed::pointer(x, y);
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-        int mask = button_mask(e->button);
-        if (mask) {
-            feed::button_down(mask);
-            page.click_unread = true;
-        }
-        present();
-        web_wake();
-        return EM_TRUE; // no text selection, no scrolling by the middle button
-    }
-    present();
-    web_wake();
-    return EM_FALSE;
-}
-
 EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void*) {
     // A release the page will never see (the player switched away with a
     // button held) must not leave the button down.
@@ -232,8 +178,24 @@ EMSCRIPTEN_KEEPALIVE void web_text(const char* utf8) {
     platform::feed::keys(bytes);
 }
 
-// The canvas changed size on the page.
-EMSCRIPTEN_KEEPALIVE void web_resized() { platform::web::canvas_size(); }
+// The pointer on the picture (mouse or touch, platform/web/touch.js): the
+// screen pixel under it (x below 0: it did not move), then the buttons that
+// went down and those that came up (bit 0 left, 1 right, 2 middle).  A
+// button that goes down and comes up in one call still reads as one click.
+EMSCRIPTEN_KEEPALIVE void web_mouse(int x, int y, int down, int up) {
+    using namespace platform::web;
+    if (x >= 0) platform::feed::pointer(x, y);
+    if (down) {
+        platform::feed::button_down(down);
+        page.click_unread = true;
+    }
+    if (up) platform::feed::button_up(up);
+    present();
+    web_wake();
+}
+
+// For the test hooks: the game's pointer, x in the high 16 bits, y in the low.
+EMSCRIPTEN_KEEPALIVE int web_pointer() { return platform::feed::pointer_x() << 16 | platform::feed::pointer_y(); }
 
 // The game's screen (640 x 480 colour indices), for the screenshot.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_framebuffer() { return platform::framebuffer(); }
@@ -256,10 +218,6 @@ void start(int, char**) {
     }
     page.start_ms = emscripten_get_now();
     page.last_yield = page.start_ms;
-    canvas_size();
-    emscripten_set_mousedown_callback("#screen", nullptr, EM_FALSE, on_mouse);
-    emscripten_set_mousemove_callback("#screen", nullptr, EM_FALSE, on_mouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_mouse);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_blur);
     web_install_input();
     page.started = true;

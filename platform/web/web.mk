@@ -31,7 +31,7 @@ LDFLAGS := -O2 -sASYNCIFY -sENVIRONMENT=web -sASYNCIFY_STACK_SIZE=65536 \
            -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8 \
            --js-library platform/web/library.js --pre-js platform/web/files.js
 
-PAGE := $(addprefix $(OUT)/,index.html page.js page.css export.js sw.js manifest.webmanifest)
+PAGE := $(addprefix $(OUT)/,index.html page.js page.css layout.js touch.js export.js sw.js manifest.webmanifest)
 ICONS := $(addprefix $(OUT)/icons/tervalor-,48.png 192.png 512.png)
 DATA_OUT := $(patsubst data/%,$(OUT)/data/%,$(DATA))
 

@@ -62,7 +62,7 @@ for (let i = 0; i < loads; ++i) {
 // ---------------------------------------------------------------- size
 const gz = (name) => (existsSync(join(webDir, name)) ? gzipSync(readFileSync(join(webDir, name)), { level: 9 }).length : 0);
 const game = gz('tervalor-web.js') + gz('tervalor-web.wasm');
-const page = ['index.html', 'page.js', 'page.css', 'export.js', 'sw.js', 'manifest.webmanifest', 'icons/tervalor-48.png']
+const page = ['index.html', 'page.js', 'page.css', 'layout.js', 'touch.js', 'export.js', 'sw.js', 'manifest.webmanifest', 'icons/tervalor-48.png']
   .reduce((n, f) => n + gz(f), 0);
 const emptySize = gzipSync(Buffer.from(emptyPage), { level: 9 }).length;
 

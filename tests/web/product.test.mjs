@@ -492,8 +492,8 @@ test('the output folder holds the page\'s files only', () => {
   walk(webDir);
   const data = readdirSync(join(root, 'data')).filter((f) => !f.endsWith('.src.txt')).map((f) => `data/${f}`);
   assert.deepEqual(all.sort(), [
-    'export.js', 'icons/tervalor-192.png', 'icons/tervalor-48.png', 'icons/tervalor-512.png', 'index.html',
-    'manifest.webmanifest', 'page.css', 'page.js', 'sw.js', 'tervalor-web.js', 'tervalor-web.wasm', ...data,
+    'export.js', 'icons/tervalor-192.png', 'icons/tervalor-48.png', 'icons/tervalor-512.png', 'index.html', 'layout.js',
+    'manifest.webmanifest', 'page.css', 'page.js', 'sw.js', 'tervalor-web.js', 'tervalor-web.wasm', 'touch.js', ...data,
   ].sort());
   // Every file the offline copy keeps is there.
   const kept = /var FILES = \[([^\]]*)\]/.exec(readFileSync(join(webDir, 'sw.js'), 'utf8'))[1];

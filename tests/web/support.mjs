@@ -63,9 +63,11 @@ export async function start() {
 
 // A page of the game, loaded up to the game's first input poll.  clock:
 // the date and time the game's clock starts from (the headless runner's
-// default unless given), as [year, month, day, hour, minute, second].
-export async function openGame(env, { context, clock = [2026, 1, 1, 12, 0, 0], viewport } = {}) {
-  const ctx = context || (await env.browser.newContext({ viewport: viewport || { width: 1320, height: 1040 } }));
+// default unless given), as [year, month, day, hour, minute, second];
+// device: the context's emulation (viewport, deviceScaleFactor, hasTouch,
+// isMobile).
+export async function openGame(env, { context, clock = [2026, 1, 1, 12, 0, 0], viewport, device } = {}) {
+  const ctx = context || (await env.browser.newContext(device || { viewport: viewport || { width: 1320, height: 1040 } }));
   const page = await ctx.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
@@ -178,6 +180,80 @@ export function parseScript(text) {
   return lines;
 }
 
+// ---------------------------------------------------------------- touch
+// The finger on the page: a tap, a press held until the page has made it a
+// right click, a tap on a button of the touch strip.
+// (Through the browser's protocol, so that a device without a touch screen
+// can be touched too.)
+async function touchOf(page) {
+  if (!page.cdp) page.cdp = await page.context().newCDPSession(page);
+  return page.cdp;
+}
+
+export async function tap(page, x, y) {
+  const cdp = await touchOf(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+export async function longPress(page, x, y) {
+  await touchOf(page);
+  const before = await page.evaluate(() => TervalorTouch.longPresses());
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await page.waitForFunction((n) => TervalorTouch.longPresses() > n, before);
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+export async function tapButton(page, id) {
+  const b = await page.locator('#' + id).boundingBox();
+  if (!b) throw new Error(`the touch strip shows no #${id}`);
+  await tap(page, b.x + b.width / 2, b.y + b.height / 2);
+}
+
+const stripKeys = { enter: 't-enter', escape: 't-escape', f1: 't-help' };
+
+// A script's action done by touch alone: clicks as taps (a right click as
+// a long press, both buttons by the strip's button), Enter, Escape and F1
+// by the strip, typed text through the device's keyboard ("Clavier").
+async function touchAction(page, c) {
+  switch (c.verb) {
+  case 'key': {
+    const id = stripKeys[c.args[0].toLowerCase()];
+    if (id) return tapButton(page, id);
+    return typeByTouch(page, c.args[0]);
+  }
+  case 'type1':
+    return typeByTouch(page, c.rest);
+  case 'click': {
+    const pt = await pagePoint(page, Number(c.args[0]), Number(c.args[1]));
+    const b = c.args[2] || 'left';
+    if (b === 'left') return tap(page, pt.x, pt.y);
+    if (b === 'right') return longPress(page, pt.x, pt.y);
+    if (b === 'left+right' || b === 'right+left') return tapButton(page, 't-both');
+    throw new Error(`line ${c.line}: no touch for a ${b} click`);
+  }
+  case 'wait':
+    return page.waitForTimeout(Number(c.args[0]));
+  default:
+    throw new Error(`line ${c.line}: ${c.verb} is not an action`);
+  }
+}
+
+// A character from the device's keyboard, brought up by "Clavier" when it
+// is not up yet: what a virtual keyboard sends is the text of the field.
+async function typeByTouch(page, ch) {
+  if ([...ch].length !== 1) throw new Error(`no touch for the key ${ch}`);
+  const up = await page.evaluate(() => document.getElementById('keys').getAttribute('inputmode') === 'text' &&
+                                       document.activeElement === document.getElementById('keys'));
+  if (!up) {
+    await tapButton(page, 't-keyboard');
+    const now = await page.evaluate(() => [document.getElementById('keys').getAttribute('inputmode'),
+                                           document.activeElement && document.activeElement.id]);
+    assert.deepEqual(now, ['text', 'keys'], '"Clavier" gives the focus to the field that brings up the device\'s keyboard');
+  }
+  await page.keyboard.insertText(ch);
+}
+
 const buttonsOf = { left: ['left'], right: ['right'], middle: ['middle'], 'left+right': ['left', 'right'], 'right+left': ['left', 'right'] };
 
 async function sendAction(page, c) {
@@ -212,7 +288,8 @@ async function sendAction(page, c) {
 // has read the one before; shots taken at the first input poll after the
 // action before them was read, as the headless runner takes them.
 // Returns { name: { screen, raw } } for every shot.
-export async function replay(page, text) {
+// With touch, every action is done by touch alone (touchAction).
+export async function replay(page, text, { touch = false } = {}) {
   const commands = [];
   for (const c of parseScript(text)) {
     if (c.verb === 'type') {
@@ -226,7 +303,7 @@ export async function replay(page, text) {
   let first = true;
   while (i < commands.length) {
     // One action (none before the first), then what follows it up to the next.
-    if (!first) await sendAction(page, commands[i++]);
+    if (!first) await (touch ? touchAction : sendAction)(page, commands[i++]);
     first = false;
     const after = [];
     while (i < commands.length && !['key', 'type1', 'click', 'wait'].includes(commands[i].verb)) after.push(commands[i++]);
