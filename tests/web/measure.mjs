@@ -12,6 +12,9 @@
 //     and threads, time on a CPU from /proc/PID/task/TID/schedstat
 //     (nanoseconds) over 10 seconds, in % of one core, min/median/max of
 //     three rounds, the empty page and the game in turn first.
+// The page's offline copy (sw.js) is kept out: it would answer for the
+// empty page, which the browser context makes up, and it only serves a
+// return visit once it runs.
 // Not a test: it prints a table.  Run it after scripts/build-web.sh:
 //     cd tests/web && npm ci && node measure.mjs [LOADS]
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
@@ -50,7 +53,7 @@ async function emptyFirstFrame(page) {
 // ---------------------------------------------------------------- load to first frame
 const first = [], again = [], empty = [];
 for (let i = 0; i < loads; ++i) {
-  const context = await env.browser.newContext();
+  const context = await env.browser.newContext({ serviceWorkers: 'block' });
   await withEmpty(context);
   const page = await context.newPage();
   const emptyLoad = async () => {
@@ -113,7 +116,7 @@ async function cpuWhile(page, seconds) {
 
 const cpuEmpty = [], cpuGame = [];
 for (let round = 0; round < 3; ++round) {
-  const ctxCpu = await env.browser.newContext({ viewport: { width: 1320, height: 1040 } });
+  const ctxCpu = await env.browser.newContext({ viewport: { width: 1320, height: 1040 }, serviceWorkers: 'block' });
   await withEmpty(ctxCpu);
   const measureEmpty = async () => {
     const p = await ctxCpu.newPage();
