@@ -34,7 +34,7 @@ for tool in /usr/bin/convert /usr/bin/compare; do
     [ -x "$tool" ] || { not_ok "ImageMagick's $tool is not installed"; finish; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tervalor-package.XXXXXX")
+work=$(mktemp -d)   # a fresh scratch folder under TMPDIR (or /tmp)
 xpid=""
 gpid=""
 installed=""
