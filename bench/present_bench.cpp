@@ -1,9 +1,16 @@
 // The screen to the window's pixels: colour indices through the palette
 // into 32-bit pixels, at 1x and into a 2x picture, and sharp scaling to a
 // fullscreen 1440 x 1080 picture, each beside the plain copy of a 32-bit
-// frame of the same size (the least any presentation costs).
+// frame of the same size (the least any presentation costs); and whole
+// presents at 2x (what changed found from the drawing routines' marks,
+// brought into the shown picture, converted) of one 8 x 8 cell, of the
+// cursor moved by one pixel and of a full frame, each beside the copy of
+// the same window pixels.
 
+#include "platform/backend.h"
+#include "platform/graphics.h"
 #include "platform/platform.h"
+#include "platform/screen_changes.h"
 #include "platform/sdl/present.h"
 
 #include <benchmark/benchmark.h>
@@ -81,18 +88,80 @@ void BM_convert_sharp_1440x1080(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * out.size() * 4);
 }
 
-// Finding what changed between two frames that differ in a clock-sized
-// corner: done at every input poll.
-void BM_changed_areas(benchmark::State& state) {
-    auto a = screen(), b = a;
-    for (int y = 460; y < 475; ++y)
-        for (int x = 560; x < 630; ++x) b[y * source_width + x] ^= 1;
-    area out[8];
+// A present as the window makes it at 2x: what changed is found from the
+// marks of the drawing routines (and the cursor's boxes), brought into the
+// shown picture and converted into the window's pixels; beside it the copy
+// of the same window pixels.  Three changes: one 8 x 8 cell drawn in a new
+// colour, the cursor moved by one pixel, the whole frame.
+constexpr int out_w = 2 * source_width, out_h = 2 * source_height;
+
+struct window_pixels {
+    std::vector<std::uint32_t> px = std::vector<std::uint32_t>(static_cast<std::size_t>(out_w) * out_h);
+};
+
+int present_2x(platform::changes::shown_screen& shown, window_pixels& out) {
+    area a[8];
+    const int n = platform::changes::refresh_shown(shown, a, 8);
+    for (int i = 0; i < n; ++i) convert_scaled(shown.image.data(), lut(), out.px.data(), out_w, 2, a[i]);
+    return n;
+}
+
+// A copy of the window pixels of screen area a, from one picture to another.
+void copy_area(benchmark::State& state, area a) {
+    window_pixels from, to;
     for (auto _ : state) {
-        int n = changed_areas(b.data(), a.data(), out, 8);
-        benchmark::DoNotOptimize(n);
+        for (int y = 2 * a.y0; y < 2 * a.y1; ++y)
+            std::memcpy(to.px.data() + y * out_w + 2 * a.x0, from.px.data() + y * out_w + 2 * a.x0,
+                        static_cast<std::size_t>(2 * (a.x1 - a.x0)) * 4);
+        benchmark::DoNotOptimize(to.px.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 4 * (a.x1 - a.x0) * (a.y1 - a.y0) * 4);
+}
+
+void start_screen(platform::changes::shown_screen& shown, window_pixels& out) {
+    int driver = VGA, mode = VGAHI;
+    initgraph(&driver, &mode, "");
+    platform::feed::reset_all();
+    setfillstyle(HATCH_FILL, 3);
+    bar(0, 0, 639, 479);
+    present_2x(shown, out);
+}
+
+// A box (ends included) filled in a new colour, then presented.
+void present_box(benchmark::State& state, int pattern, area box) {
+    platform::changes::shown_screen shown;
+    window_pixels out;
+    start_screen(shown, out);
+    int colour = 0;
+    for (auto _ : state) {
+        setfillstyle(pattern, ++colour & 15);
+        bar(box.x0, box.y0, box.x1, box.y1);
+        benchmark::DoNotOptimize(present_2x(shown, out));
     }
 }
+
+void BM_present_cell_8x8(benchmark::State& state) { present_box(state, SOLID_FILL, {200, 160, 207, 167}); }
+void BM_memcpy_cell_8x8(benchmark::State& state) { copy_area(state, {200, 160, 208, 168}); }
+
+void BM_present_cursor_moved_1px(benchmark::State& state) {
+    platform::changes::shown_screen shown;
+    window_pixels out;
+    start_screen(shown, out);
+    platform::mouse_reset();
+    platform::mouse_show();
+    int x = 300;
+    for (auto _ : state) {
+        x = x == 300 ? 301 : 300;
+        platform::feed::pointer(x, 200);
+        benchmark::DoNotOptimize(present_2x(shown, out));
+    }
+    platform::mouse_hide();
+}
+void BM_memcpy_cursor_moved_1px(benchmark::State& state) { copy_area(state, {300, 200, 317, 216}); }
+
+void BM_present_full_frame(benchmark::State& state) { present_box(state, HATCH_FILL, {0, 0, 639, 479}); }
+void BM_memcpy_full_frame(benchmark::State& state) { copy_area(state, {0, 0, source_width, source_height}); }
 
 #ifdef TERVALOR_PRESENT_WINDOW
 // A whole new frame shown in a 1280 x 960 window, as the game's window
@@ -142,4 +211,9 @@ BENCHMARK(BM_memcpy_frame_2x);
 BENCHMARK(BM_convert_2x);
 BENCHMARK(BM_memcpy_frame_1440x1080);
 BENCHMARK(BM_convert_sharp_1440x1080);
-BENCHMARK(BM_changed_areas);
+BENCHMARK(BM_present_cell_8x8);
+BENCHMARK(BM_memcpy_cell_8x8);
+BENCHMARK(BM_present_cursor_moved_1px);
+BENCHMARK(BM_memcpy_cursor_moved_1px);
+BENCHMARK(BM_present_full_frame);
+BENCHMARK(BM_memcpy_full_frame);

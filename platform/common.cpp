@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
+#include "platform/screen_changes.h"
 
 #include <algorithm>
 #include <array>
@@ -214,6 +215,16 @@ void mouse_set_range(int x_min, int x_max, int y_min, int y_max) {
 void mouse_set_shape(const std::uint8_t shape[64]) {
     for (int i = 0; i < 32; ++i)
         mouse.shape[i] = static_cast<std::uint16_t>(shape[2 * i] | (shape[2 * i + 1] << 8));
+}
+
+changes::cursor_look changes::current_cursor() {
+    cursor_look c;
+    c.visible = mouse_visible();
+    if (!c.visible) return c;
+    c.x = mouse.x;
+    c.y = mouse.y;
+    c.shape = mouse.shape;
+    return c;
 }
 
 // ---------------------------------------------------------------- speaker
@@ -427,22 +438,7 @@ int pointer_x() { return mouse.x; }
 int pointer_y() { return mouse.y; }
 
 void draw_cursor(std::uint8_t* image) {
-    if (!mouse_visible()) return;
-    for (int r = 0; r < 16; ++r) {
-        int py = mouse.y + r;
-        if (py < 0 || py >= screen_height) continue;
-        std::uint16_t and_mask = mouse.shape[r];
-        std::uint16_t xor_mask = mouse.shape[16 + r];
-        for (int c = 0; c < 16; ++c) {
-            int px = mouse.x + c;
-            if (px < 0 || px >= screen_width) continue;
-            int bit = 15 - c;
-            std::uint8_t& p = image[py * screen_width + px];
-            std::uint8_t v = ((and_mask >> bit) & 1) ? p : 0;
-            if ((xor_mask >> bit) & 1) v ^= 0x0F;
-            p = v;
-        }
-    }
+    changes::composite(changes::current_cursor(), image, {0, 0, screen_width, screen_height});
 }
 
 void compose_screen(std::uint8_t* out) {
@@ -463,6 +459,7 @@ void flush_printer() {
 
 void reset_all() {
     frame.fill(0);
+    changes::mark_all();
     clear_keys();
     mouse = mouse_driver{};
     backend::tone(0);

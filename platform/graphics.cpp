@@ -5,6 +5,7 @@
 
 #include "platform/fonts/fonts.h"
 #include "platform/platform.h"
+#include "platform/screen_changes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,8 +36,15 @@ inline bool on_screen(int x, int y) {
     return static_cast<unsigned>(x) < unsigned(screen_w) && static_cast<unsigned>(y) < unsigned(screen_h);
 }
 
-inline void plot(int x, int y, std::uint8_t c) {
+// A pixel whose place the caller marks as changed.
+inline void put(int x, int y, std::uint8_t c) {
     if (on_screen(x, y)) pixels()[y * screen_w + x] = c;
+}
+
+inline void plot(int x, int y, std::uint8_t c) {
+    if (!on_screen(x, y)) return;
+    pixels()[y * screen_w + x] = c;
+    platform::changes::mark(x, y, x, y);
 }
 
 // The fill patterns, 8 x 8, most significant bit leftmost, aligned on the
@@ -59,13 +67,28 @@ constexpr std::uint8_t fill_patterns[12][8] = {
 
 // ---------------------------------------------------------------- spans
 
+// n pixels of colour c from p: short runs (a cell's edges and rows) in a
+// few word stores rather than a call each.
+inline void set_run(std::uint8_t* p, int n, std::uint8_t c) {
+    if (n < 8) {
+        for (int i = 0; i < n; ++i) p[i] = c;
+    } else if (n <= 64) {
+        const std::uint64_t v = 0x0101010101010101ULL * c;
+        for (int i = 0; i + 8 < n; i += 8) std::memcpy(p + i, &v, 8);
+        std::memcpy(p + n - 8, &v, 8);
+    } else {
+        std::memset(p, c, std::size_t(n));
+    }
+}
+
 // Pixels x0..x1 of row y in colour c (clipped).
 void solid_span(int y, int x0, int x1, std::uint8_t c) {
     if (y < 0 || y >= screen_h) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, screen_w - 1);
     if (x0 > x1) return;
-    std::memset(pixels() + y * screen_w + x0, c, std::size_t(x1 - x0 + 1));
+    set_run(pixels() + y * screen_w + x0, x1 - x0 + 1, c);
+    platform::changes::mark(x0, y, x1, y);
 }
 
 void solid_box(int left, int top, int right, int bottom, std::uint8_t c) {
@@ -74,12 +97,14 @@ void solid_box(int left, int top, int right, int bottom, std::uint8_t c) {
     left = std::max(left, 0);
     right = std::min(right, screen_w - 1);
     if (top > bottom || left > right) return;
+    platform::changes::mark(left, top, right, bottom);
     std::uint8_t* p = pixels() + top * screen_w;
     if (left == 0 && right == screen_w - 1) {
         std::memset(p, c, std::size_t(bottom - top + 1) * screen_w); // whole rows at once
         return;
     }
-    for (int y = top; y <= bottom; ++y, p += screen_w) std::memset(p + left, c, std::size_t(right - left + 1));
+    const int width = right - left + 1;
+    for (int y = top; y <= bottom; ++y, p += screen_w) set_run(p + left, width, c);
 }
 
 // The rows of the current fill style across the whole screen width, made
@@ -124,6 +149,7 @@ void fill_span(int y, int x0, int x1) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, screen_w - 1);
     if (x0 > x1) return;
+    platform::changes::mark(x0, y, x1, y);
     std::uint8_t c;
     if (plain_fill(&c)) {
         std::memset(pixels() + y * screen_w + x0, c, std::size_t(x1 - x0 + 1));
@@ -140,6 +166,17 @@ void fill_span(int y, int x0, int x1) {
 // each pixel has its two neighbours across the major axis, so that the
 // 3-pixel line is centred on the 1-pixel one.
 void draw_line(int x1, int y1, int x2, int y2, std::uint8_t c, int width) {
+    const int h = width == THICK_WIDTH ? 1 : 0;
+    if (y1 == y2) { // across: one span (three rows thick)
+        const int y = std::clamp(y1, -2, screen_h + 1);
+        solid_box(std::min(x1, x2), y - h, std::max(x1, x2), y + h, c);
+        return;
+    }
+    if (x1 == x2) { // down: one column (three columns thick)
+        const int x = std::clamp(x1, -2, screen_w + 1);
+        solid_box(x - h, std::min(y1, y2), x + h, std::max(y1, y2), c);
+        return;
+    }
     long long dx = static_cast<long long>(x2) - x1;
     long long dy = static_cast<long long>(y2) - y1;
     long long adx = dx < 0 ? -dx : dx;
@@ -165,22 +202,38 @@ void draw_line(int x1, int y1, int x2, int y2, std::uint8_t c, int width) {
     }
     k0 = std::max(k0, 0LL);
     k1 = std::min(k1, major_len);
+    if (k0 > k1) return;
+    {
+        // The line's box, widened for width 3 (kept inside int far off the screen).
+        auto near = [](long long v, int n) { return static_cast<int>(std::clamp<long long>(v, -1, n)); };
+        platform::changes::mark(near(std::min(x1, x2) - 1LL * h, screen_w), near(std::min(y1, y2) - 1LL * h, screen_h),
+                                near(std::max(x1, x2) + 1LL * h, screen_w), near(std::max(y1, y2) + 1LL * h, screen_h));
+    }
+    // The minor offset of step k is (2 k minor_len + major_len) / (2 major_len)
+    // rounded down: kept as a quotient and a remainder from step to step.
+    const long long den = 2 * major_len;
+    const long long first = 2 * k0 * minor_len + major_len;
+    long long off = first / den, rem = first % den;
     for (long long k = k0; k <= k1; ++k) {
         int major = major0 + major_step * static_cast<int>(k);
-        long long off = major_len == 0 ? 0 : (2 * k * minor_len + major_len) / (2 * major_len);
         long long minor_ll = minor0 + minor_step * off;
+        rem += 2 * minor_len;
+        if (rem >= den) {
+            rem -= den;
+            ++off;
+        }
         if (minor_ll < -1 || minor_ll > 1 + (x_major ? screen_h : screen_w)) continue;
         int minor = static_cast<int>(minor_ll);
         int x = x_major ? major : minor;
         int y = x_major ? minor : major;
-        plot(x, y, c);
-        if (width == THICK_WIDTH) {
+        put(x, y, c);
+        if (h) {
             if (x_major) {
-                plot(x, y - 1, c);
-                plot(x, y + 1, c);
+                put(x, y - 1, c);
+                put(x, y + 1, c);
             } else {
-                plot(x - 1, y, c);
-                plot(x + 1, y, c);
+                put(x - 1, y, c);
+                put(x + 1, y, c);
             }
         }
     }
@@ -316,6 +369,7 @@ void bitmap_text(int x, int y, const char* text) {
         if (!frame.vertical && n == 1 && x + u0 >= 0 && x + u0 + 7 < screen_w && y >= 0 && y + 7 < screen_h) {
             // The common case: a whole 8 x 8 glyph on the screen.
             std::uint8_t* p = fb + y * screen_w + x + u0;
+            platform::changes::mark(x + u0, y, x + u0 + 7, y + 7);
             for (int r = 0; r < 8; ++r, p += screen_w) {
                 const std::uint8_t bits = rows[r];
                 if (!bits) continue;
@@ -396,6 +450,7 @@ void initgraph(int* driver, int* mode, const char*) {
     if (mode) *mode = VGAHI;
     state = graphics_state{};
     std::memset(pixels(), 0, std::size_t(screen_w) * screen_h);
+    platform::changes::mark_all();
 }
 
 int graphresult() { return grOk; }
@@ -548,6 +603,11 @@ void putimage(int left, int top, const void* buffer, int op) {
     const std::uint8_t* p = in + image_header;
     const unsigned row_bytes = image_row_bytes(w);
     std::uint8_t* fb = pixels();
+    if (w > 0 && h > 0) {
+        const long long right = static_cast<long long>(left) + w - 1, bottom = static_cast<long long>(top) + h - 1;
+        platform::changes::mark(left, top, static_cast<int>(std::min<long long>(right, screen_w)),
+                                static_cast<int>(std::min<long long>(bottom, screen_h)));
+    }
     for (unsigned r = 0; r < h; ++r, p += row_bytes) {
         const long long y = static_cast<long long>(top) + r;
         if (y < 0 || y >= screen_h) continue;

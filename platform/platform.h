@@ -33,6 +33,9 @@ inline constexpr int screen_height = 480;
 // (with the mouse cursor composited on top, never written into it) whenever
 // it changed, at the next delay or input poll.
 std::uint8_t* framebuffer();
+// Whoever writes into framebuffer() other than through graphics.h says
+// which pixels (ends included), so that the backend shows them.
+void screen_changed(int left, int top, int right, int bottom);
 
 // The default 16-colour VGA palette, as 0xRRGGBB.  Never changed.
 extern const std::uint32_t palette_rgb[16];

@@ -11,6 +11,8 @@
 // No SDL here: the routines write into any 32-bit pixel buffer.
 #pragma once
 
+#include "platform/screen_changes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -26,11 +28,7 @@ namespace platform::sdl {
 inline constexpr int source_width = 640;
 inline constexpr int source_height = 480;
 
-// A rectangle, right and bottom excluded.
-struct area {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
+using area = platform::changes::area; // right and bottom excluded
 
 // One row of indices to pixels, plain and doubled.
 inline void convert_row_plain(const std::uint8_t* s, std::uint32_t* d, int n, const std::uint32_t lut[16]) {
@@ -226,43 +224,6 @@ inline void convert_sharp(const std::uint8_t* src, const std::uint32_t lut[16], 
             d[x] = c;
         }
     }
-}
-
-// The rows of the screen that differ between two frames, as a few
-// rectangles: each run of changed rows (runs closer than `gap` rows are
-// joined) with the columns that changed in it.  Returns how many were
-// written into out (at most max).
-inline int changed_areas(const std::uint8_t* now, const std::uint8_t* before, area* out, int max,
-                         int gap = 8) {
-    int count = 0;
-    int y = 0;
-    while (y < source_height && count < max) {
-        while (y < source_height &&
-               std::memcmp(now + y * source_width, before + y * source_width, source_width) == 0)
-            ++y;
-        if (y >= source_height) break;
-        area a{source_width, y, 0, y};
-        int quiet = 0;
-        for (; y < source_height && quiet <= gap; ++y) {
-            const std::uint8_t* p = now + y * source_width;
-            const std::uint8_t* q = before + y * source_width;
-            if (std::memcmp(p, q, source_width) == 0) {
-                ++quiet;
-                continue;
-            }
-            quiet = 0;
-            int l = 0, r = source_width - 1;
-            while (p[l] == q[l]) ++l;
-            while (p[r] == q[r]) --r;
-            a.x0 = std::min(a.x0, l);
-            a.x1 = std::max(a.x1, r + 1);
-            a.y1 = y + 1;
-        }
-        if (count == max - 1) a = {0, a.y0, source_width, source_height}; // the rest in one
-        out[count++] = a;
-        if (count == max) break;
-    }
-    return count;
 }
 
 } // namespace platform::sdl

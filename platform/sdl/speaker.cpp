@@ -4,8 +4,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include <dlfcn.h>
 
 namespace platform::sdl {
 
@@ -137,18 +142,59 @@ bool open_device() {
 // note.
 bool resting = false;
 
-} // namespace
+// The device opens on a thread of its own, so that the first frames never
+// wait for it (a sound system that is not there can take a tenth of a
+// second to say so, and as long again to shut down).  Until it is done the
+// speaker is silent; a note asked for meanwhile waits for it.
+std::thread opener;
+std::atomic<bool> opener_done{false};
 
-bool open_speaker() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (!open_device()) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
+// Done opening (false while the opener still works).
+bool settled() {
+    if (!opener.joinable()) return true;
+    if (!opener_done.load(std::memory_order_acquire)) return false;
+    opener.join();
     return true;
 }
 
+void wait_settled() {
+    if (opener.joinable()) opener.join();
+}
+
+// The ALSA library writes every failure to the terminal ("ALSA lib
+// pcm.c:...") unless told otherwise; SDL loads it by this name, so the
+// handler set here is the one it uses.
+void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+
+void silence_sound_libraries() {
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (alsa == nullptr) return;
+    using handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto set = reinterpret_cast<int (*)(handler)>(::dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(quiet_alsa);
+    // (kept loaded: the library keeps the handler)
+}
+
+void open_in_background() {
+    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (ok && !open_device()) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ok = false;
+    }
+    if (!ok) std::fprintf(stderr, "tervalor: no sound device (%s): the game runs silent\n", SDL_GetError());
+    opener_done.store(true, std::memory_order_release);
+}
+
+} // namespace
+
+void open_speaker() {
+    silence_sound_libraries();
+    opener_done = false;
+    opener = std::thread(open_in_background);
+}
+
 void close_speaker() {
+    wait_settled();
     if (dev.id != 0) SDL_CloseAudioDevice(dev.id);
     if (dev.id != 0 || resting) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     dev.id = 0;
@@ -156,6 +202,10 @@ void close_speaker() {
 }
 
 void speaker_tone(int hz) {
+    if (!settled()) {
+        if (hz == 0) return; // silent already
+        wait_settled();
+    }
     if (dev.id == 0 && resting && hz > 0) {
         resting = false;
         if (!open_device()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -195,12 +245,13 @@ void speaker_tone(int hz) {
 }
 
 speaker_format speaker_output() {
+    wait_settled();
     if (dev.id == 0) return {};
     return {static_cast<int>(dev.synth.rate), dev.synth.ramp, dev.synth.level * 32767.0};
 }
 
 void speaker_idle() {
-    if (dev.id == 0) return;
+    if (!settled() || dev.id == 0) return;
     SDL_LockAudioDevice(dev.id);
     bool quiet = dev.count == 0 && dev.synth.silent();
     SDL_UnlockAudioDevice(dev.id);

@@ -31,9 +31,10 @@ struct square_synth {
     void render(std::int16_t* out, int n);
 };
 
-// Opens the sound device (false when there is none: the speaker stays
-// silent).  close_speaker() before SDL quits.
-bool open_speaker();
+// Opens the sound device, in the background: the call returns at once.
+// Without a device the speaker stays silent (one line on the terminal says
+// so).  close_speaker() before SDL quits.
+void open_speaker();
 void close_speaker();
 // A tone (hz > 0) or silence (0), from now on.
 void speaker_tone(int hz);

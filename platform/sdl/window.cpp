@@ -4,9 +4,12 @@
 // The window shows the 640 x 480 screen enlarged (nearest-neighbour at whole
 // multiples, sharp scaling in between, 4:3 kept with black bars), presented
 // whenever the screen changed, at every input poll and during every delay,
-// so the window stays alive however the game waits.  The mouse cursor is
-// composited into the presented picture, never into the game's screen; the
-// system pointer is hidden over the window.
+// so the window stays alive however the game waits.  Only what changed is
+// converted and sent (platform/screen_changes.h: the drawing routines' marks
+// and the cursor's boxes); a cursor that only moved is shown at most once a
+// display refresh.  The mouse cursor is composited into the presented
+// picture, never into the game's screen; the system pointer is hidden over
+// the window.
 
 #include "platform/backend.h"
 #include "platform/sdl/icon.h"
@@ -16,6 +19,7 @@
 #include "platform/sdl/speaker.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <array>
 #include <chrono>
@@ -26,6 +30,7 @@
 #include <string>
 #include <thread>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace platform::sdl {
@@ -39,10 +44,15 @@ struct window_state {
     SDL_Surface* surface = nullptr; // the window's own; replaced on resize
     SDL_Surface* shadow = nullptr;  // 32-bit picture when the window's pixels are not
     std::uint32_t lut[16] = {};
-    std::array<std::uint8_t, source_width * source_height> shown{}; // what the window shows
-    std::array<std::uint8_t, source_width * source_height> next{};
+    changes::shown_screen shown; // what the window shows
     bool redraw = true;       // the whole window must be drawn again
     bool resend = false;      // the window's pixels must be sent again
+    // A cursor that only moved is shown at most once a display refresh.
+    clock_type::duration refresh = std::chrono::microseconds(16667);
+    clock_type::time_point presented{};
+    bool cursor_due = false;  // a moved cursor waits for its refresh
+    bool present_now = false; // a button went down or up: shown at once
+    int x_fd = -1;            // the connection to the X server, on X
     // The picture in the window's pixels.
     int out_w = 0, out_h = 0;
     int pic_x = 0, pic_y = 0, pic_w = source_width, pic_h = source_height;
@@ -135,24 +145,34 @@ SDL_Rect window_area(area a) {
     return {w.pic_x + x0, w.pic_y + y0, x1 - x0, y1 - y0};
 }
 
-void present() {
-    if (w.window == nullptr) return;
-    feed::compose_screen(w.next.data());
+// Shows what changed since the last present: what was drawn at once, a
+// cursor that only moved at the next display refresh.
+// Returns whether something was sent.
+bool present() {
+    if (w.window == nullptr) return false;
     if (w.surface == nullptr) layout();
-    if (w.surface == nullptr) return;
-
+    if (w.surface == nullptr) return false;
+    const bool whole = w.redraw || w.resend;
+    const auto now = clock_type::now();
+    if (!whole && !changes::pending()) {
+        w.cursor_due = changes::cursor_moved(w.shown);
+        if (!w.cursor_due) return false;
+        if (!w.present_now && now < w.presented + w.refresh) return false;
+    }
     area areas[8];
-    int n;
+    int n = changes::refresh_shown(w.shown, areas, 8);
+    w.cursor_due = false;
+    w.present_now = false;
+    if (n == 0 && !whole) return false;
     if (w.redraw) {
         areas[0] = {0, 0, source_width, source_height};
         n = 1;
-    } else {
-        n = changed_areas(w.next.data(), w.shown.data(), areas, 8);
-        if (n == 0 && !w.resend) return;
     }
+    w.presented = now;
+    const std::uint8_t* image = w.shown.image.data();
 
     SDL_Surface* target = w.shadow ? w.shadow : w.surface;
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
     if (w.redraw) SDL_FillRect(target, nullptr, w.lut[0]);
     auto* pixels = static_cast<std::uint32_t*>(target->pixels);
     const int pitch = target->pitch / 4;
@@ -161,11 +181,11 @@ void present() {
     for (int i = 0; i < n; ++i) {
         rects[i] = window_area(areas[i]);
         if (w.factor > 0) {
-            convert_scaled(w.next.data(), w.lut, picture, pitch, w.factor, areas[i]);
+            convert_scaled(image, w.lut, picture, pitch, w.factor, areas[i]);
         } else {
             area pic{rects[i].x - w.pic_x, rects[i].y - w.pic_y, rects[i].x - w.pic_x + rects[i].w,
                      rects[i].y - w.pic_y + rects[i].h};
-            convert_sharp(w.next.data(), w.lut, picture, pitch, w.xs, w.ys, pic);
+            convert_sharp(image, w.lut, picture, pitch, w.xs, w.ys, pic);
         }
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -181,9 +201,9 @@ void present() {
     }
     if (w.redraw || w.resend) SDL_UpdateWindowSurface(w.window);
     else SDL_UpdateWindowSurfaceRects(w.window, rects, n);
-    std::swap(w.shown, w.next);
     w.redraw = false;
     w.resend = false;
+    return true;
 }
 
 // ---------------------------------------------------------------- pointer
@@ -326,6 +346,7 @@ void handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (!w.relative_pointer) pointer_at(e.button.x, e.button.y);
+        w.present_now = true;
         int mask = button_mask(e.button.button);
         if (mask == 0) break;
         if (e.type == SDL_MOUSEBUTTONDOWN) feed::button_down(mask);
@@ -349,12 +370,26 @@ void pump() {
     speaker_idle();
 }
 
-// Waits for the next event at most ms milliseconds; handles it and any that
-// follow.
+// Waits for the next event at most ms milliseconds (less when a moved
+// cursor is due before); handles it and any that follow.
 void wait_event(int ms) {
+    if (w.cursor_due) {
+        auto due = std::chrono::ceil<std::chrono::milliseconds>(w.presented + w.refresh - clock_type::now()).count();
+        ms = static_cast<int>(std::clamp<long long>(due, 1, ms));
+    }
     SDL_Event e;
     if (ms > 0 && SDL_WaitEventTimeout(&e, ms)) handle(e);
     pump();
+}
+
+// The display's refresh rate, 60 Hz when it says none.
+clock_type::duration refresh_period() {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(w.window);
+    int hz = 0;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) hz = mode.refresh_rate;
+    if (hz <= 0) hz = 60;
+    return std::chrono::microseconds(1000000 / hz);
 }
 
 } // namespace
@@ -395,8 +430,15 @@ void start(int, char**) {
     SDL_StartTextInput();
     const char* driver = SDL_GetCurrentVideoDriver();
     w.relative_pointer = driver && std::string(driver) == "wayland";
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11)
+        w.x_fd = ConnectionNumber(info.info.x11.display);
     w.focused = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    w.refresh = refresh_period();
     layout();
+    // The sound device opens beside the first frames: a missing or slow one
+    // never holds up the start.
     open_speaker();
     present();
     pump();
@@ -430,11 +472,30 @@ void poll(poll_kind kind) {
 void sleep_ms(int ms) {
     const auto deadline = clock_type::now() + std::chrono::milliseconds(ms);
     pump();
-    present();
+    if (present()) pump();
     for (;;) {
         auto left = deadline - clock_type::now();
         if (left <= std::chrono::nanoseconds(0)) break;
-        if (left > std::chrono::milliseconds(2)) {
+        if (w.cursor_due) {
+            // The pointer is moving: the game reads nothing before the
+            // delay ends, so its events are taken once a refresh, all at
+            // once, rather than waking for each of them.
+            std::this_thread::sleep_until(std::min(deadline, w.presented + w.refresh));
+            pump();
+            if (present()) pump();
+        } else if (w.x_fd >= 0) {
+            // On X, one wake-up: for the server's next message or at the
+            // deadline, to the microsecond (SDL's wait counts whole
+            // milliseconds, which takes a second wake-up to end on time).
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+            pollfd p{w.x_fd, POLLIN, 0};
+            ::ppoll(&p, 1, &ts, nullptr);
+            pump();
+            // The update of the window waits for the server and may take
+            // its events in meanwhile: handled now, not at the deadline.
+            if (present()) pump();
+        } else if (left > std::chrono::milliseconds(2)) {
             auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() - 1;
             wait_event(static_cast<int>(wait));
             present();

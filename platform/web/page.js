@@ -72,6 +72,16 @@ var Module = { tervalor: {} };
       firstFrame = performance.now();
       tervalor.firstFrameMs = firstFrame;
     }
+    if (!tervalor.shownFrameMs && !allBlack(ptr, x, y, w, h)) tervalor.shownFrameMs = performance.now();
+  }
+
+  // The area holds only black (the screen before the game draws anything).
+  function allBlack(ptr, x, y, w, h) {
+    var px = new Uint32Array(Module.HEAPU8.buffer, ptr, W * H);
+    for (var r = y; r < y + h; ++r)
+      for (var i = r * W + x, end = i + w; i < end; ++i)
+        if ((px[i] & 0xFFFFFF) !== 0) return false;
+    return true;
   }
 
   // The game's screen (without the mouse cursor) as a PNG.
@@ -374,6 +384,7 @@ var Module = { tervalor: {} };
     },
     polls: 0,
     firstFrameMs: 0,
+    shownFrameMs: 0,   // the first frame that is not all black: the game's first screen
     startMs: t0,
     // For the tests.
     // Both wake a game that waits for a key, so that it polls again at once

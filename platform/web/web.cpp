@@ -19,6 +19,7 @@
 //   after every change; fsync waits until the browser has stored it.
 
 #include "platform/backend.h"
+#include "platform/screen_changes.h"
 #include "platform/web/keys.h"
 
 #include <emscripten.h>
@@ -76,8 +77,7 @@ namespace {
 constexpr int width = screen_width, height = screen_height;
 
 struct page_state {
-    std::array<std::uint8_t, width * height> shown{};  // what the canvas shows
-    std::array<std::uint8_t, width * height> next{};
+    changes::shown_screen shown;                        // what the canvas shows
     std::array<std::uint32_t, width * height> rgba{};  // canvas pixels (R, G, B, A in memory order)
     std::uint32_t lut[16] = {};
     bool redraw = true;                 // the whole canvas must be drawn again
@@ -88,45 +88,29 @@ struct page_state {
 };
 page_state page;
 
-void present_full(const std::uint8_t* image) {
-    for (int i = 0; i < width * height; ++i) page.rgba[i] = page.lut[image[i] & 15];
-    web_put_pixels(page.rgba.data(), 0, 0, width, height);
+// Area a of a screen image (colour indices) onto the canvas.
+void put_area(const std::uint8_t* image, changes::area a) {
+    for (int y = a.y0; y < a.y1; ++y) {
+        const std::uint8_t* s = image + y * width;
+        std::uint32_t* d = page.rgba.data() + y * width;
+        for (int x = a.x0; x < a.x1; ++x) d[x] = page.lut[s[x] & 15];
+    }
+    web_put_pixels(page.rgba.data(), a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
 }
+
+void present_full(const std::uint8_t* image) { put_area(image, {0, 0, width, height}); }
 
 // Draws what changed since the last time on the canvas.
 void present() {
     if (!page.started) return;
-    feed::compose_screen(page.next.data());
-    int y0 = 0, y1 = height, x0 = 0, x1 = width;
-    if (!page.redraw) {
-        y0 = height;
-        y1 = -1;
-        x0 = width;
-        x1 = -1;
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* a = page.next.data() + y * width;
-            const std::uint8_t* b = page.shown.data() + y * width;
-            if (std::memcmp(a, b, width) == 0) continue;
-            if (y < y0) y0 = y;
-            y1 = y;
-            int l = 0, r = width - 1;
-            while (a[l] == b[l]) ++l;
-            while (a[r] == b[r]) --r;
-            if (l < x0) x0 = l;
-            if (r > x1) x1 = r;
-        }
-        if (y1 < 0) return;
-        ++y1;
-        ++x1;
+    changes::area areas[8];
+    const int n = changes::refresh_shown(page.shown, areas, 8);
+    if (page.redraw) {
+        present_full(page.shown.image.data());
+        page.redraw = false;
+        return;
     }
-    for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* s = page.next.data() + y * width;
-        std::uint32_t* d = page.rgba.data() + y * width;
-        for (int x = x0; x < x1; ++x) d[x] = page.lut[s[x] & 15];
-    }
-    web_put_pixels(page.rgba.data(), x0, y0, x1 - x0, y1 - y0);
-    std::swap(page.shown, page.next);
-    page.redraw = false;
+    for (int i = 0; i < n; ++i) put_area(page.shown.image.data(), areas[i]);
 }
 
 // ---------------------------------------------------------------- mouse

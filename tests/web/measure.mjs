@@ -1,16 +1,19 @@
 // Figures of the web page, each beside the same figure for an empty page in
 // the same run (README, "Dans un navigateur"):
 //   - load to first frame on 127.0.0.1: from the start of the navigation to
-//     the first picture on the canvas (the game: its first screen; the empty
-//     page: a canvas filled by its only script), median of several loads, a
-//     first visit (nothing stored: the data files are fetched and stored)
-//     and a return visit;
+//     the first picture on the canvas (the game: its first screen, the menu,
+//     not the black canvas before it; the empty page: a canvas filled by its
+//     only script), min/median/max of several loads, a first visit (nothing
+//     stored: the data files are fetched and stored) and a return visit; the
+//     empty page is loaded before the game in one round and after it in the
+//     next, so that neither always meets a cold browser;
 //   - the size of what is downloaded, gzipped (gzip -9);
-//   - the browser's CPU while the menu waits: all of chromium's processes,
-//     user and system time over 10 seconds, in % of one core.
+//   - the browser's CPU while the menu waits: all of chromium's processes
+//     and threads, time on a CPU from /proc/PID/task/TID/schedstat
+//     (nanoseconds) over 10 seconds, in % of one core, min/median/max of
+//     three rounds, the empty page and the game in turn first.
 // Not a test: it prints a table.  Run it after scripts/build-web.sh:
 //     cd tests/web && npm ci && node measure.mjs [LOADS]
-import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -25,6 +28,7 @@ const emptyPage = '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Vide<
   'g.putImageData(img, 0, 0); window.firstFrame = performance.now();</script></body></html>';
 
 const median = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.floor(s.length / 2)]; };
+const spread = (a, f) => `${f(median(a))} (${f(Math.min(...a))}–${f(Math.max(...a))})`;
 
 const env = await start();
 const origin = env.url;
@@ -34,8 +38,8 @@ async function withEmpty(context) {
 }
 
 async function gameFirstFrame(page) {
-  await page.waitForFunction(() => window.Module && Module.tervalor && Module.tervalor.firstFrameMs > 0, null, { timeout: 20000 });
-  return page.evaluate(() => Module.tervalor.firstFrameMs);
+  await page.waitForFunction(() => window.Module && Module.tervalor && Module.tervalor.shownFrameMs > 0, null, { timeout: 20000 });
+  return page.evaluate(() => Module.tervalor.shownFrameMs);
 }
 
 async function emptyFirstFrame(page) {
@@ -49,13 +53,18 @@ for (let i = 0; i < loads; ++i) {
   const context = await env.browser.newContext();
   await withEmpty(context);
   const page = await context.newPage();
-  await page.goto(origin + 'empty.html');
-  empty.push(await emptyFirstFrame(page));
+  const emptyLoad = async () => {
+    await page.goto(origin + 'empty.html');
+    empty.push(await emptyFirstFrame(page));
+  };
+  if (i % 2 === 0) await emptyLoad();
   await page.goto(origin);
   first.push(await gameFirstFrame(page));
   await settled(page);
   await page.reload();
   again.push(await gameFirstFrame(page));
+  await settled(page);
+  if (i % 2 === 1) await emptyLoad();
   await context.close();
 }
 
@@ -66,61 +75,71 @@ const page = gz('index.html') + gz('page.js') + gz('page.css');
 const emptySize = gzipSync(Buffer.from(emptyPage), { level: 9 }).length;
 
 // ---------------------------------------------------------------- CPU while waiting
-const hz = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim()) || 100;
-
-// User and system time (clock ticks) of every process below this one: the
-// browser that playwright started and all of its processes.
-function browserTicks() {
-  const all = new Map();
+// Nanoseconds on a CPU of every thread of every process below this one:
+// the browser that playwright started and all of its processes.
+function browserNs() {
+  const parent = new Map();
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
       const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      all.set(Number(name), { ppid: Number(fields[1]), time: Number(fields[11]) + Number(fields[12]) });
+      parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
     } catch { /* gone meanwhile */ }
   }
   const tree = new Set([process.pid]);
   for (let grown = true; grown;) {
     grown = false;
-    for (const [pid, p] of all) if (!tree.has(pid) && tree.has(p.ppid)) { tree.add(pid); grown = true; }
+    for (const [pid, ppid] of parent) if (!tree.has(pid) && tree.has(ppid)) { tree.add(pid); grown = true; }
   }
   tree.delete(process.pid);
-  let ticks = 0;
-  for (const pid of tree) ticks += all.get(pid).time;
-  return ticks;
+  let ns = 0;
+  for (const pid of tree) {
+    try {
+      for (const tid of readdirSync(`/proc/${pid}/task`))
+        ns += Number(readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]);
+    } catch { /* gone meanwhile */ }
+  }
+  return ns;
 }
 
 async function cpuWhile(page, seconds) {
   await page.waitForTimeout(3000); // settled down
-  const t0 = process.hrtime.bigint(), c0 = browserTicks();
+  const t0 = process.hrtime.bigint(), c0 = browserNs();
   await page.waitForTimeout(seconds * 1000);
-  const t1 = process.hrtime.bigint(), c1 = browserTicks();
-  const wall = Number(t1 - t0) / 1e9;
-  return ((c1 - c0) / hz) / wall * 100;
+  const t1 = process.hrtime.bigint(), c1 = browserNs();
+  return (c1 - c0) / Number(t1 - t0) * 100;
 }
 
-const ctxCpu = await env.browser.newContext({ viewport: { width: 1320, height: 1040 } });
-await withEmpty(ctxCpu);
-const p1 = await ctxCpu.newPage();
-await p1.goto(origin + 'empty.html');
-await emptyFirstFrame(p1);
-const cpuEmpty = await cpuWhile(p1, 10);
-await p1.close();
-const p2 = await ctxCpu.newPage();
-await p2.goto(origin);
-await gameFirstFrame(p2);
-await settled(p2);
-const cpuGame = await cpuWhile(p2, 10);
-await ctxCpu.close();
+const cpuEmpty = [], cpuGame = [];
+for (let round = 0; round < 3; ++round) {
+  const ctxCpu = await env.browser.newContext({ viewport: { width: 1320, height: 1040 } });
+  await withEmpty(ctxCpu);
+  const measureEmpty = async () => {
+    const p = await ctxCpu.newPage();
+    await p.goto(origin + 'empty.html');
+    await emptyFirstFrame(p);
+    cpuEmpty.push(await cpuWhile(p, 10));
+    await p.close();
+  };
+  if (round % 2 === 0) await measureEmpty();
+  const p2 = await ctxCpu.newPage();
+  await p2.goto(origin);
+  await gameFirstFrame(p2);
+  await settled(p2);
+  cpuGame.push(await cpuWhile(p2, 10));
+  await p2.close();
+  if (round % 2 === 1) await measureEmpty();
+  await ctxCpu.close();
+}
 const version = env.browser.version();
 await env.close();
 
 const ms = (v) => `${v.toFixed(0)} ms`;
+const pc = (v) => `${v.toFixed(2)} %`;
 console.log(`Chromium ${version}, ${loads} loads each, on 127.0.0.1\n`);
 console.log('| figure | the game | an empty page |');
 console.log('|---|---|---|');
-console.log(`| load to first frame, first visit (median) | ${ms(median(first))} | ${ms(median(empty))} |`);
-console.log(`| load to first frame, return visit (median) | ${ms(median(again))} | ${ms(median(empty))} |`);
+console.log(`| load to first frame, first visit (median, min–max) | ${spread(first, ms)} | ${spread(empty, ms)} |`);
+console.log(`| load to first frame, return visit (median, min–max) | ${spread(again, ms)} | ${spread(empty, ms)} |`);
 console.log(`| gzipped size of tervalor-web.js + .wasm | ${(game / 1024).toFixed(0)} KB (page: ${(page / 1024).toFixed(1)} KB more) | ${emptySize} bytes |`);
-console.log(`| browser CPU while the menu waits | ${cpuGame.toFixed(1)} % of a core | ${cpuEmpty.toFixed(1)} % of a core |`);
+console.log(`| browser CPU while the menu waits, of a core (median, min–max) | ${spread(cpuGame, pc)} | ${spread(cpuEmpty, pc)} |`);

@@ -3,6 +3,8 @@
 // server, keys typed through the X server (US layout) and the events an
 // AZERTY keyboard produces, fed to SDL as they would arrive.
 
+#include "platform/backend.h"
+#include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/sdl/screenshot.h"
 #include "window/window_support.h"
@@ -74,6 +76,7 @@ void draw_pattern(int seed) {
     for (int y = 0; y < platform::screen_height; ++y)
         for (int x = 0; x < platform::screen_width; ++x)
             fb()[y * platform::screen_width + x] = static_cast<std::uint8_t>((x / 3 + y / 2 * 5 + seed + x * y % 7) & 15);
+    platform::screen_changed(0, 0, 639, 479);
 }
 
 std::vector<std::uint8_t> drain_keys() {
@@ -124,17 +127,21 @@ TEST(window_screen, presents_what_changed_since_the_last_frame) {
     settle();
     // Small changes far apart, and one at each corner.
     for (int x = 100; x < 140; ++x) fb()[50 * 640 + x] ^= 5;
+    platform::screen_changed(100, 50, 139, 50);
     for (int y = 300; y < 420; ++y) fb()[y * 640 + 600] ^= 9;
+    platform::screen_changed(600, 300, 600, 419);
     fb()[0] ^= 1;
     fb()[639] ^= 2;
     fb()[479 * 640] ^= 3;
     fb()[479 * 640 + 639] ^= 4;
+    for (int corner : {0, 639}) platform::screen_changed(corner, 0, corner, 0), platform::screen_changed(corner, 479, corner, 479);
     settle();
     EXPECT_EQ(differing_pixels(window_shot(*server, window_id), expected_screen(fb())), 0);
 }
 
 TEST(window_screen, draws_the_cursor_over_the_picture_but_never_into_the_framebuffer) {
     std::fill(fb(), fb() + 640 * 480, 1);
+    platform::screen_changed(0, 0, 639, 479);
     ASSERT_TRUE(platform::mouse_reset());
     platform::mouse_show();
     platform::mouse_set_position(300, 200);
@@ -253,6 +260,90 @@ TEST(window_pointer, a_held_button_reads_down_at_every_poll) {
     platform::mouse_read(&b, &x, &y);
     platform::mouse_read(&b, &x, &y);
     EXPECT_EQ(b, 0);
+}
+
+// What the window must show now: the framebuffer with the cursor over it.
+image expected_now() {
+    std::array<std::uint8_t, 640 * 480> seen{};
+    platform::feed::compose_screen(seen.data());
+    return expected_screen(seen.data());
+}
+
+// One xdotool run of quick moves through the window (window pixels), the
+// last one to (x, y).
+std::vector<std::string> quick_moves(int from, int count, int x, int y) {
+    std::vector<std::string> a;
+    for (int i = 0; i < count; ++i) {
+        const int k = from + i;
+        for (std::string s : {std::string("mousemove"), std::string("--window"), window_id,
+                              std::to_string(100 + (k * 37) % 1000), std::to_string(80 + (k * 23) % 800)})
+            a.push_back(s);
+    }
+    for (std::string s : {std::string("mousemove"), std::string("--window"), window_id, std::to_string(x),
+                          std::to_string(y)})
+        a.push_back(s);
+    return a;
+}
+
+// Polls as the game does until the pointer is at screen pixel (x, y).
+void poll_until_at(int x, int y) {
+    int b, px = -1, py = -1;
+    const std::int64_t end = now_ms() + 5000;
+    do {
+        SDL_Delay(5);
+        platform::mouse_read(&b, &px, &py);
+    } while ((px != x || py != y) && now_ms() < end);
+    ASSERT_EQ(px, x);
+    ASSERT_EQ(py, y);
+}
+
+TEST(window_pointer, after_fast_motion_the_window_shows_the_cursor_where_it_stopped) {
+    draw_pattern(3);
+    ASSERT_TRUE(platform::mouse_reset());
+    platform::mouse_show();
+    settle();
+    for (int round = 0; round < 3; ++round) {
+        const int wx = 201 + 300 * round, wy = 151 + 200 * round;
+        xdotool(*server, quick_moves(200 * round, 200, wx, wy));
+        poll_until_at(wx / 2, wy / 2);
+        // Drawing while the pointer moves: shown at once, the cursor over it.
+        setfillstyle(SOLID_FILL, 9 + round);
+        bar(wx / 2 - 20, wy / 2 - 20, wx / 2 + 5, wy / 2 + 5);
+        settle();
+        EXPECT_EQ(differing_pixels(window_shot(*server, window_id), expected_now()), 0) << "round " << round;
+    }
+    platform::mouse_hide();
+    settle();
+    EXPECT_EQ(differing_pixels(window_shot(*server, window_id), expected_now()), 0) << "cursor hidden";
+}
+
+TEST(window_pointer, a_click_in_the_middle_of_fast_motion_is_seen_and_the_picture_follows) {
+    draw_pattern(4);
+    ASSERT_TRUE(platform::mouse_reset());
+    platform::mouse_show();
+    settle();
+    std::vector<std::string> run = quick_moves(0, 100, 500, 300);
+    for (std::string s : {"mousedown", "1"}) run.push_back(s);
+    std::vector<std::string> after = quick_moves(100, 100, 777, 555);
+    run.insert(run.end(), after.begin(), after.end());
+    for (std::string s : {"mouseup", "1"}) run.push_back(s);
+    xdotool(*server, run);
+    int b = 0, x, y, downs = 0;
+    const std::int64_t end = now_ms() + 5000;
+    do {
+        SDL_Delay(5);
+        platform::mouse_read(&b, &x, &y);
+        downs += b & 1;
+    } while ((x != 388 || y != 277 || downs == 0) && now_ms() < end);
+    EXPECT_GE(downs, 1) << "the click was lost";
+    EXPECT_EQ(x, 388);
+    EXPECT_EQ(y, 277);
+    platform::mouse_read(&b, &x, &y);
+    EXPECT_EQ(b, 0) << "the button stayed down";
+    settle();
+    EXPECT_EQ(differing_pixels(window_shot(*server, window_id), expected_now()), 0);
+    platform::mouse_hide();
+    settle();
 }
 
 TEST(window_keyboard, keys_typed_on_a_us_layout_give_pc_bytes) {
@@ -425,6 +516,7 @@ TEST(window_screen, other_sizes_fill_the_window_sharply_and_keep_four_by_three) 
     // every window pixel is exactly that colour; blends only at the edges.
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) fb()[y * 640 + x] = static_cast<std::uint8_t>((x / 8 * 3 + y / 8 * 5) & 15);
+    platform::screen_changed(0, 0, 639, 479);
     SDL_SetWindowSize(win, 1100, 700);
     for (int i = 0; i < 20; ++i) settle();
     image full = window_shot_full(*server, window_id);
