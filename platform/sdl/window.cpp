@@ -470,6 +470,7 @@ void poll(poll_kind kind) {
 }
 
 void sleep_ms(int ms) {
+    speaker_delay_begins();
     const auto deadline = clock_type::now() + std::chrono::milliseconds(ms);
     pump();
     if (present()) pump();
@@ -503,6 +504,7 @@ void sleep_ms(int ms) {
             std::this_thread::sleep_until(deadline);
         }
     }
+    speaker_delay_ends(ms);
 }
 
 std::int64_t ticks_ms() {
