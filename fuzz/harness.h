@@ -385,6 +385,10 @@ inline int script(const std::uint8_t* data, std::size_t size) {
         case headless::command::wait: check(c.ms >= 0, "a wait is never negative"); break;
         case headless::command::shot: check(!c.file.empty(), "a shot names its file"); break;
         case headless::command::clock: break;
+        case headless::command::close: break;
+        case headless::command::polls: check(c.ms >= 0, "polls are never negative"); break;
+        case headless::command::press:
+        case headless::command::release: check(c.buttons >= 1 && c.buttons <= 7, "a button is named"); break;
         }
     }
     // Loaded for delivery (nothing is run: a shot would write a file).

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "print/dump.h"
 #include "shell/frame.h"
+#include "shell/leave.h"
 #include "shell/menu.h"
 #include "storage/save_list.h"
 #include "storage/saves.h"
@@ -266,6 +267,9 @@ int play_game(int new_game)
         }
     }
 
+    // A request to leave the program from outside leaves as "Quitter" does:
+    // the question on moves not saved is the player's.
+    take_leave_request();
     if (g.unsaved_moves && g.game_running) save_game_holding_clock(0);
     g.unsaved_moves = 0;
     g.game_running = 0;

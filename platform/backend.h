@@ -21,8 +21,9 @@ namespace platform::backend {
 // ------------------------------------------------------------ supplied by each backend
 
 // platform::start / platform::stop call these.  start() reads the backend's
-// own command line (the window takes no argument; headless takes its options
-// and script) and ends the process itself on a bad one.
+// own command line (the window takes --record, --replay, --help and
+// --version; headless its options and script) and ends the process itself
+// on a bad one.
 void start(int argc, char** argv);
 void stop();
 
@@ -100,6 +101,17 @@ void compose_screen(std::uint8_t* out);
 // Composites the visible cursor onto an image already holding a copy of the
 // framebuffer (for a backend that copies the frame its own way).
 void draw_cursor(std::uint8_t* image);
+
+// A close request (see platform.h): the window closed, the headless close
+// command.  close_seen() says the game took notice of the latest one (it
+// counted it, or a key read ended on it).
+void close_request();
+bool close_seen();
+// The system's signals that end the program (SIGTERM, SIGHUP, SIGINT) become
+// end requests from here on.
+void catch_end_signals();
+// No request received yet (reset_all does it too).
+void forget_requests();
 
 // Pushes buffered printer bytes to IMPRIM.PRN (also done at every poll and
 // delay, and at stop).

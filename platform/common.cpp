@@ -157,9 +157,14 @@ bool key_waiting() {
     return key_count > 0;
 }
 
+bool key_read_ends(); // leaving.cpp
+
 std::uint8_t read_key() {
     feed::flush_printer();
-    while (key_count == 0) backend::poll(backend::poll_kind::key_wait);
+    while (key_count == 0) {
+        if (key_read_ends()) return 27; // a request to leave ends the read as Escape
+        backend::poll(backend::poll_kind::key_wait);
+    }
     std::uint8_t b = keys[key_head];
     key_head = (key_head + 1) % key_buffer_size;
     --key_count;
@@ -388,7 +393,10 @@ void console_wait_key() {
 }
 
 // ---------------------------------------------------------------- life
-void start(int argc, char** argv) { backend::start(argc, argv); }
+void start(int argc, char** argv) {
+    feed::catch_end_signals();
+    backend::start(argc, argv);
+}
 
 void stop() {
     backend::tone(0);
@@ -464,6 +472,7 @@ void reset_all() {
     mouse = mouse_driver{};
     backend::tone(0);
     flush_printer();
+    forget_requests();
 }
 
 // Days from the civil date (proleptic Gregorian), after H. Hinnant.

@@ -143,10 +143,22 @@ void console_write(const char* cp437_text);
 // Waits for one key on the terminal; returns at once when there is none.
 void console_wait_key();
 
+// ---------------------------------------------------------------- leaving
+// Requests from outside the game to end the program.  A close request is the
+// player asking to leave: the window's close button, Alt+F4, the end of the
+// desktop session, the headless close command.  An end request is the
+// system's: SIGTERM, SIGHUP or SIGINT; the program then ends without a
+// question.  Both arrive at input polls and delays; the game asks for them
+// where it waits for input.  A read_key that finds no key waiting returns
+// Escape (27), reading nothing, after an end request and for a close request
+// that close_requests() has not counted yet.
+int close_requests();  // close requests received since start
+bool end_requested();  // an end request was received
+
 // ---------------------------------------------------------------- life
 // Called once by main before anything else, with main's arguments (the
-// headless backend reads its options and script from them; the window takes
-// none), and stop() at the very end.  start() ends the process itself on a
+// headless backend reads its options and script from them, the window the
+// recording and replay of a session), and stop() at the very end.  start() ends the process itself on a
 // bad command line.
 void start(int argc, char** argv);
 void stop();

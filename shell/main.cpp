@@ -3,6 +3,7 @@
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "shell/leave.h"
 #include "shell/menu.h"
 #include "shell/startup.h"
 #include "storage/config_file.h"
@@ -56,8 +57,6 @@ int main(int argc, char** argv) {
 
     run_main_menu();
 
-    store_exit_save_name();
-    empty_work_file(); // TRAVAIL.FIC left existing and empty
-    closegraph();
+    finish_program();
     return end_program();
 }

@@ -11,6 +11,7 @@
 #include "platform/graphics.h"
 #include "print/dump.h"
 #include "shell/frame.h"
+#include "shell/leave.h"
 #include "storage/config_file.h"
 #include "storage/files.h"
 #include "storage/saves.h"
@@ -323,14 +324,20 @@ void run_main_menu()
         set_mouse_cursor(user_cursor);
         draw_menu_screen();
 
-        // The input: an item handed back by a launch, or one chosen by the player.
-        if (menu_pending) {
+        // The input: an item handed back by a launch, or one chosen by the
+        // player.  A request to leave the program from outside leaves as
+        // "Quitter" does.
+        if (leave_check() != leave_none) {
+            menu_item = 8;
+            menu_pending = 0;
+        } else if (menu_pending) {
             menu_item = pending_item;
             menu_pending = 0;
         } else {
             do
                 read_menu_input();
-            while (!menu_chosen);
+            while (!menu_chosen && leave_check() == leave_none);
+            if (leave_check() != leave_none) menu_item = 8;
         }
 
         // The dispatch.
@@ -386,6 +393,7 @@ void run_main_menu()
             redraw_welcome = 1;
             break;
         case 8:
+            take_leave_request();
             leave_menu();
             return;
         case 9:

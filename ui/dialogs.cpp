@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "shell/leave.h"
 #include "shell/menu.h"
 #include "ui/input.h"
 #include "ui/mouse.h"
@@ -89,7 +90,7 @@ int alert_bar(const char* text) {
         platform::delay_ms(200);
         bar_phase(red, text);
         platform::delay_ms(200);
-        if (platform::key_waiting()) break;
+        if (platform::key_waiting() || leave_check() == leave_unwinding) break;
         beep();
     }
     const int code = wait_event();

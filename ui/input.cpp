@@ -6,6 +6,7 @@
 #include "help/help.h"
 #include "platform/platform.h"
 #include "shell/frame.h"
+#include "shell/leave.h"
 #include "ui/mouse.h"
 
 std::uint8_t key_char = 0;
@@ -76,6 +77,9 @@ int wait_event() {
             platform::delay_ms(1200);
             return code_time_up;
         }
+
+        // A request to leave the program reaches every screen as Escape.
+        if (leave_check() == leave_unwinding) return -1;
 
         // The keyboard before the mouse: a waiting key wins over a held button.
         if (platform::key_waiting()) {

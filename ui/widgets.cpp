@@ -5,6 +5,7 @@
 
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "shell/leave.h"
 #include "storage/config_file.h"
 #include "ui/input.h"
 #include "ui/mouse.h"
@@ -150,7 +151,8 @@ int edit_line(int x, int y, int len, int colour) {
         outtextxy(x, y, line_buffer);
 
         key_char = platform::read_key();
-        const int c = key_char;
+        // A request to leave the program ends the field as Escape.
+        const int c = leave_check() == leave_unwinding ? pc::escape_char : key_char;
         if (c == pc::escape_char) {
             result = 0;
         } else if (c == pc::enter_char || c == pc::ctrl_enter_char) {

@@ -4,6 +4,7 @@
 #include "platform/headless/headless.h"
 
 #include "platform/backend.h"
+#include "platform/headless/player.h"
 #include "platform/headless/script.h"
 #include "platform/png.h"
 
@@ -18,32 +19,16 @@ namespace headless {
 
 namespace {
 
-constexpr std::int64_t default_clock = 1767268800; // 2026-01-01 12:00:00, taken as local time
 constexpr std::int64_t fixed_free_memory = 589824;
-// Polls in a row without any time passing, while a wait is pending, after
-// which the wait's time is let pass.
-constexpr int idle_poll_limit = 5000;
-constexpr int key_only_poll_limit = 50;
 
 struct state {
-    // clock
-    std::int64_t ticks = 0;               // run time, ms
-    std::int64_t clock_base = default_clock; // calendar seconds at clock_set_ticks
-    std::int64_t clock_set_ticks = 0;
+    player p; // the script and the virtual clock
     // mouse
     bool no_mouse = false;
     // speaker
     int tone_hz = 0;
     std::int64_t tone_start = 0;
     std::vector<tone> tones;
-    // script
-    std::vector<command> script;
-    std::size_t next = 0;
-    const command* pending = nullptr;     // the action being delivered
-    bool key_pushed = false;
-    std::int64_t wait_until = 0;
-    int idle_polls = 0;
-    int key_polls = 0; // keyboard polls while a click waits for a mouse poll
     // executable
     bool executable = false;
     std::string tones_file;
@@ -51,7 +36,7 @@ struct state {
 state s;
 
 void end_tone() {
-    if (s.tone_hz > 0) s.tones.push_back({s.tone_start, s.tone_hz, s.ticks - s.tone_start});
+    if (s.tone_hz > 0) s.tones.push_back({s.tone_start, s.tone_hz, s.p.ticks - s.tone_start});
     s.tone_hz = 0;
 }
 
@@ -84,111 +69,18 @@ void finish_run() {
     throw script_ended();
 }
 
-void take_shot(const command& c) {
-    std::vector<std::uint8_t> image = screen(c.raw);
-    if (platform::png::write_indexed(c.file.c_str(), image.data(), platform::screen_width,
-                                     platform::screen_height))
-        return;
+[[noreturn]] void shot_failed(const command& c) {
     std::string message = "cannot write the shot " + c.file;
     if (s.executable) script_error(c.line, message);
     throw std::runtime_error("headless script line " + std::to_string(c.line) + ": " + message);
 }
 
-void apply(const command& c) {
-    switch (c.kind) {
-    case command::move: platform::feed::pointer(c.x, c.y); break;
-    case command::clock:
-        s.clock_base = c.seconds;
-        s.clock_set_ticks = s.ticks;
-        break;
-    case command::shot: take_shot(c); break;
-    default: break;
-    }
-}
-
 // Delivers the script at an input poll.
 void deliver(platform::backend::poll_kind kind) {
-    using platform::backend::poll_kind;
-    for (;;) {
-        if (s.pending != nullptr) {
-            const command& a = *s.pending;
-            switch (a.kind) {
-            case command::key:
-                if (!s.key_pushed) {
-                    if (a.byte_count == 2) platform::feed::extended(a.bytes[1]);
-                    else platform::feed::key(a.bytes[0]);
-                    s.key_pushed = true;
-                    return;
-                }
-                if (platform::feed::keys_pending()) return;
-                s.pending = nullptr; // read to its last byte
-                continue;
-            case command::click:
-                if (kind == poll_kind::mouse) {
-                    platform::feed::pointer(a.x, a.y);
-                    platform::feed::button_down(a.buttons);
-                    platform::feed::button_up(a.buttons);
-                    s.pending = nullptr;
-                    return; // what follows waits for the next poll
-                }
-                // A key wait never sees the mouse; nor does a loop that only
-                // ever tests the keyboard (a flashing message): the click is
-                // dropped after that many keyboard tests in a row.
-                if (kind == poll_kind::key_wait || ++s.key_polls > key_only_poll_limit) {
-                    s.pending = nullptr;
-                    continue;
-                }
-                return;
-            case command::wait:
-                if (s.ticks >= s.wait_until) {
-                    s.pending = nullptr;
-                    continue;
-                }
-                if (kind == poll_kind::key_wait || ++s.idle_polls > idle_poll_limit) {
-                    s.ticks = s.wait_until;
-                    s.pending = nullptr;
-                    continue;
-                }
-                return;
-            default:
-                s.pending = nullptr;
-                continue;
-            }
-        }
-        if (s.next >= s.script.size()) script_used_up();
-        const command& c = s.script[s.next++];
-        if (!c.is_action()) {
-            apply(c);
-            continue;
-        }
-        s.pending = &c;
-        s.key_pushed = false;
-        s.idle_polls = 0;
-        s.key_polls = 0;
-        if (c.kind == command::click) platform::feed::pointer(c.x, c.y);
-        if (c.kind == command::wait) s.wait_until = s.ticks + c.ms;
-    }
-}
-
-// The action being delivered, unless it is a key already read to its last
-// byte (which the next poll would notice).
-const command* undelivered() {
-    if (s.pending != nullptr && s.pending->kind == command::key && s.key_pushed && !platform::feed::keys_pending())
-        return nullptr;
-    return s.pending;
-}
-
-void install(std::vector<command> commands) {
-    s.script = std::move(commands);
-    s.next = 0;
-    s.pending = nullptr;
-    s.key_pushed = false;
-    // Clock and move before the first action: before the program starts.
-    while (s.next < s.script.size()) {
-        const command& c = s.script[s.next];
-        if (c.kind != command::clock && c.kind != command::move) break;
-        apply(c);
-        ++s.next;
+    switch (s.p.deliver(kind)) {
+    case player::result::more: return;
+    case player::result::used_up: script_used_up();
+    case player::result::shot_failed: shot_failed(*s.p.failed_shot);
     }
 }
 
@@ -216,11 +108,11 @@ bool load_script(const std::string& text, int* error_line, std::string* error_me
     if (error_line) *error_line = r.error_line;
     if (error_message) *error_message = r.error_message;
     if (r.error_line != 0) return false;
-    install(std::move(r.commands));
+    s.p.install(std::move(r.commands));
     return true;
 }
 
-bool script_done() { return undelivered() == nullptr && s.next >= s.script.size(); }
+bool script_done() { return s.p.undelivered() == nullptr && s.p.next >= s.p.script.size(); }
 
 void set_no_mouse(bool no_mouse) { s.no_mouse = no_mouse; }
 
@@ -229,23 +121,16 @@ const std::vector<tone>& tones() { return s.tones; }
 std::string tones_text() {
     std::ostringstream out;
     for (const tone& t : s.tones) out << t.start_ms << ' ' << t.hz << ' ' << t.duration_ms << '\n';
-    if (s.tone_hz > 0) out << s.tone_start << ' ' << s.tone_hz << ' ' << (s.ticks - s.tone_start) << '\n';
+    if (s.tone_hz > 0) out << s.tone_start << ' ' << s.tone_hz << ' ' << (s.p.ticks - s.tone_start) << '\n';
     return out.str();
 }
 
-std::int64_t virtual_ms() { return s.ticks; }
+std::int64_t virtual_ms() { return s.p.ticks; }
 
 void set_clock(int year, int month, int day, int hour, int minute, int second) {
-    s.clock_base = platform::feed::seconds_from_civil(year, month, day, hour, minute, second);
-    s.clock_set_ticks = s.ticks;
+    s.p.set_clock(platform::feed::seconds_from_civil(year, month, day, hour, minute, second), 0);
 }
 
-std::vector<std::uint8_t> screen(bool raw) {
-    std::vector<std::uint8_t> image(platform::screen_width * platform::screen_height);
-    if (raw) std::memcpy(image.data(), platform::framebuffer(), image.size());
-    else platform::feed::compose_screen(image.data());
-    return image;
-}
 
 } // namespace headless
 
@@ -279,15 +164,15 @@ void start(int argc, char** argv) {
     text << in.rdbuf();
     headless::parse_result r = headless::parse_script(text.str());
     if (r.error_line != 0) headless::script_error(r.error_line, r.error_message);
-    headless::install(std::move(r.commands));
+    s.p.install(std::move(r.commands));
     // The tones file exists (empty) even when nothing plays.
     if (!headless::write_tones_file()) headless::usage(("cannot write " + s.tones_file).c_str());
 }
 
 void stop() {
     if (!s.executable) return;
-    const headless::command* left = headless::undelivered();
-    if (left == nullptr && s.next < s.script.size()) left = &s.script[s.next];
+    const headless::command* left = s.p.undelivered();
+    if (left == nullptr && s.p.next < s.p.script.size()) left = &s.p.script[s.p.next];
     if (left != nullptr)
         std::fprintf(stderr, "tervalor-headless: the program ended before script line %d was used\n", left->line);
     headless::finish_run();
@@ -295,29 +180,19 @@ void stop() {
 
 void poll(poll_kind kind) { headless::deliver(kind); }
 
-void sleep_ms(int ms) {
-    if (ms > 0) {
-        s.ticks += ms;
-        s.idle_polls = 0;
-    }
-}
+void sleep_ms(int ms) { s.p.sleep(ms); }
 
-std::int64_t ticks_ms() { return s.ticks; }
+std::int64_t ticks_ms() { return s.p.ticks; }
 
-std::int64_t calendar_seconds() {
-    return s.clock_base + (s.ticks - s.clock_set_ticks) / 1000;
-}
+std::int64_t calendar_seconds() { return s.p.calendar_seconds(); }
 
-date_time now() {
-    std::int64_t elapsed = s.ticks - s.clock_set_ticks;
-    return feed::civil_from_seconds(s.clock_base + elapsed / 1000, static_cast<int>(elapsed % 1000 / 10));
-}
+date_time now() { return s.p.now(); }
 
 void tone(int hz) {
     headless::end_tone();
     if (hz > 0) {
         s.tone_hz = hz;
-        s.tone_start = s.ticks;
+        s.tone_start = s.p.ticks;
     }
 }
 

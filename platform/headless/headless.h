@@ -23,25 +23,35 @@
 //   click X Y [B]    the pointer moves to (X, Y); the buttons B (left, right,
 //                    middle, left+right; left when omitted) are down at the
 //                    next mouse poll and released after it
+//   press X Y [B]    the pointer moves to (X, Y); the buttons B are down from
+//                    the next mouse poll on
+//   release X Y [B]  the pointer moves to (X, Y); the buttons B are up from
+//                    the next mouse poll on
 //   move X Y         the pointer moves, no button
 //   wait MS          MS ms of virtual time pass, from the next input poll, with
 //                    nothing pressed
-//   clock YYYY-MM-DD HH:MM:SS   sets the date and time of day
+//   polls N          the next N input polls (of any kind) pass with nothing
+//                    delivered; what follows comes at the poll after them
+//   close            a request to close the program, as the window's close
+//                    button gives it (see platform.h)
+//   clock YYYY-MM-DD HH:MM:SS[.mmm]   sets the date and time of day
 //   shot FILE [raw]  a 640 x 480 PNG of the screen with the visible mouse
 //                    cursor (raw: the framebuffer alone)
 //
-// Actions (key, type, click, wait) are delivered one at a time, each after
-// the program consumed the one before: a key when its last byte has been
-// read, a click when a mouse poll has seen it, a wait when its time has
-// passed.  The other commands take effect when they are reached; those
-// before the first action take effect at load time, before the program
-// starts.  A shot is taken at the program's next input poll (key test, key
+// Actions (key, type, click, press, release, wait, polls, close) are
+// delivered one at a time, each after the program consumed the one before: a
+// key when its last byte has been read, a click, press or release when a
+// mouse poll has seen it, a wait when its time has passed, polls when they
+// have passed, a close when the program took notice of it.  The other
+// commands take effect when they are reached; those before the first action
+// take effect at load time, before the program starts.  A shot is taken at the program's next input poll (key test, key
 // read, mouse read) after everything before it was consumed: it shows what
 // the player sees while the program waits.
 //
 // A blocking key read (platform::read_key) while the next action is a click
-// drops the click, as a key wait on the PC never sees the mouse; while it is
-// a wait, the wait's time passes at once.  Busy polling with no delay while
+// (not a press or a release, which wait for a mouse poll) drops the click,
+// as a key wait on the PC never sees the mouse; while it is a wait, the
+// wait's time passes at once.  Busy polling with no delay while
 // a wait is pending lets the wait's time pass after a few thousand polls, so
 // that such a loop cannot hang the run.
 //
@@ -53,6 +63,11 @@
 //
 // The executable says on standard error when the script ran out ("script
 // used up") and when the program ended before some line was used.
+//
+// tervalor --record FILE writes a session of the window in this language
+// (polls, keys, type, click, press, release, move, close and clock, the
+// clock to the millisecond), so that this runner replays it to the same
+// screens and files; platform/headless/player.h is the delivery both use.
 #pragma once
 
 #include <cstdint>

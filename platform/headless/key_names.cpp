@@ -6,6 +6,9 @@
 #include "platform/pc_keyboard.h"
 
 #include <cctype>
+#include <charconv>
+#include <initializer_list>
+#include <string>
 
 namespace headless {
 
@@ -66,6 +69,23 @@ pc::key key_typing(char c) {
 } // namespace
 
 bool key_bytes(std::string_view name, std::uint8_t bytes[2], int* count) {
+    // Any byte by its number: Byte+N an ordinary one, Scan+N an extended one.
+    for (const char* prefix : {"Byte+", "Scan+"}) {
+        std::int64_t n = 0;
+        const std::string_view digits = name.size() > 5 ? name.substr(5) : std::string_view();
+        if (digits.empty() || !equal_nocase(name.substr(0, 5), prefix)) continue;
+        const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || n < 0 || n > 255) return false;
+        if (prefix[0] == 'B') {
+            bytes[0] = static_cast<std::uint8_t>(n);
+            *count = 1;
+        } else {
+            bytes[0] = 0;
+            bytes[1] = static_cast<std::uint8_t>(n);
+            *count = 2;
+        }
+        return true;
+    }
     pc::modifiers m;
     if (!one_character(name)) {
         if (name.size() > 4 && equal_nocase(name.substr(0, 4), "Alt+")) {
@@ -102,6 +122,27 @@ bool key_bytes(std::string_view name, std::uint8_t bytes[2], int* count) {
     *count = out.count;
     for (int i = 0; i < out.count; ++i) bytes[i] = out.byte[i];
     return true;
+}
+
+std::string key_name(const std::uint8_t bytes[2], int count) {
+    auto same = [&](const std::string& name) {
+        std::uint8_t b[2];
+        int n = 0;
+        return key_bytes(name, b, &n) && n == count && b[0] == bytes[0] && (n == 1 || b[1] == bytes[1]);
+    };
+    if (count == 1 && bytes[0] > 32 && bytes[0] != 127) {
+        const char one[2] = {static_cast<char>(bytes[0]), 0};
+        const std::string c = cp437::to_utf8(one);
+        if (same(c)) return c;
+    }
+    for (const char* modifier : {"", "Shift+", "Ctrl+", "Alt+"}) {
+        for (const named_key& k : named_keys)
+            if (same(std::string(modifier) + k.name)) return std::string(modifier) + k.name;
+        if (modifier[0] == 'C' || modifier[0] == 'A')
+            for (const char* c = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-="; *c; ++c)
+                if (same(std::string(modifier) + *c)) return std::string(modifier) + *c;
+    }
+    return (count == 1 ? "Byte+" : "Scan+") + std::to_string(count == 1 ? bytes[0] : bytes[1]);
 }
 
 } // namespace headless

@@ -31,10 +31,15 @@ std::vector<std::string_view> words(std::string_view s) {
     return out;
 }
 
-bool parse_clock(std::string_view date, std::string_view time, std::int64_t* seconds) {
+bool parse_clock(std::string_view date, std::string_view time, std::int64_t* seconds, std::int64_t* ms) {
     int y, mo, d, h, mi, se;
     char tail;
     std::string ds(date), ts(time);
+    *ms = 0;
+    if (ts.size() == 12 && ts[8] == '.') { // milliseconds
+        if (!parse_int(time.substr(9), ms) || *ms < 0) return false;
+        ts.resize(8);
+    }
     if (ds.size() != 10 || ts.size() != 8) return false;
     if (std::sscanf(ds.c_str(), "%4d-%2d-%2d%c", &y, &mo, &d, &tail) != 3) return false;
     if (std::sscanf(ts.c_str(), "%2d:%2d:%2d%c", &h, &mi, &se, &tail) != 3) return false;
@@ -110,16 +115,17 @@ parse_result parse_script(std::string_view text) {
                 k.byte_count = 1;
                 result.commands.push_back(k);
             }
-        } else if (verb == "click" || verb == "move") {
-            bool click = verb == "click";
+        } else if (verb == "click" || verb == "move" || verb == "press" || verb == "release") {
+            bool click = verb != "move";
             std::int64_t x, y;
             if (args.size() < 2 || args.size() > (click ? 3u : 2u))
-                return fail(click ? "click takes X Y and optionally left, right, middle or left+right"
-                                  : "move takes X Y");
+                return fail(click ? std::string(verb) + " takes X Y and optionally left, right, middle or left+right"
+                                  : std::string("move takes X Y"));
             if (!parse_int(args[0], &x) || !parse_int(args[1], &y) || x < -10000 || x > 10000 ||
                 y < -10000 || y > 10000)
                 return fail("bad position '" + std::string(args[0]) + " " + std::string(args[1]) + "'");
-            cmd.kind = click ? command::click : command::move;
+            cmd.kind = verb == "click" ? command::click : verb == "press" ? command::press
+                       : verb == "release"  ? command::release : command::move;
             cmd.x = static_cast<int>(x);
             cmd.y = static_cast<int>(y);
             cmd.buttons = 1;
@@ -132,16 +138,21 @@ parse_result parse_script(std::string_view text) {
                 else return fail("unknown button '" + std::string(b) + "'");
             }
             result.commands.push_back(cmd);
-        } else if (verb == "wait") {
-            std::int64_t ms;
-            if (args.size() != 1 || !parse_int(args[0], &ms) || ms < 0 || ms > 100000000)
-                return fail("wait takes a number of milliseconds");
-            cmd.kind = command::wait;
-            cmd.ms = ms;
+        } else if (verb == "wait" || verb == "polls") {
+            const bool wait = verb == "wait";
+            std::int64_t n;
+            if (args.size() != 1 || !parse_int(args[0], &n) || n < 0 || n > (wait ? 100000000 : 1000000000))
+                return fail(wait ? "wait takes a number of milliseconds" : "polls takes a number of input polls");
+            cmd.kind = wait ? command::wait : command::polls;
+            cmd.ms = n;
+            result.commands.push_back(cmd);
+        } else if (verb == "close") {
+            if (!args.empty()) return fail("close takes nothing");
+            cmd.kind = command::close;
             result.commands.push_back(cmd);
         } else if (verb == "clock") {
-            if (args.size() != 2 || !parse_clock(args[0], args[1], &cmd.seconds))
-                return fail("clock takes YYYY-MM-DD HH:MM:SS");
+            if (args.size() != 2 || !parse_clock(args[0], args[1], &cmd.seconds, &cmd.ms))
+                return fail("clock takes YYYY-MM-DD HH:MM:SS[.mmm]");
             cmd.kind = command::clock;
             result.commands.push_back(cmd);
         } else if (verb == "shot") {

@@ -14,9 +14,12 @@
 #include "platform/backend.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/keymap.h"
+#include "platform/sdl/options.h"
 #include "platform/sdl/present.h"
+#include "platform/sdl/recorder.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/speaker.h"
+#include "platform/sdl/x11.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -60,6 +63,8 @@ struct window_state {
     sample_axis xs, ys;
     bool focused = false;
     bool fullscreen = false;
+    bool managed_fullscreen = false; // the window manager made it full screen
+    SDL_Rect windowed{};             // without a window manager: where the window was
     key_translator keys;
     // Where the system cannot warp the pointer (Wayland), the game's pointer
     // follows the relative motion from where the game put it.
@@ -68,6 +73,8 @@ struct window_state {
     clock_type::time_point title_until{};
     bool title_message = false;
     clock_type::time_point started = clock_type::now();
+    clock_type::time_point escape_down{}; // when Escape last went down
+    bool escape_ends_replay = false;      // Escape held to end a replay, not yet released
 };
 window_state w;
 
@@ -206,6 +213,43 @@ bool present() {
     return true;
 }
 
+// ---------------------------------------------------------------- the player's input
+// To the game; while recording, to the recorder, which lets it through poll
+// by poll; while a replay plays, nowhere.
+namespace player {
+void keys(const pc::key_bytes& bytes) {
+    if (recorder::replaying()) return;
+    if (!recorder::active()) {
+        feed::keys(bytes);
+        return;
+    }
+    for (int i = 0; i < bytes.count; ++i) {
+        if (bytes.byte[i] == 0 && i + 1 < bytes.count) recorder::extended(bytes.byte[++i]);
+        else recorder::key(bytes.byte[i]);
+    }
+}
+void pointer(int x, int y) {
+    if (recorder::replaying()) return;
+    if (recorder::active()) recorder::pointer(x, y);
+    else feed::pointer(x, y);
+}
+void button_down(int mask) {
+    if (recorder::replaying()) return;
+    if (recorder::active()) recorder::button_down(mask);
+    else feed::button_down(mask);
+}
+void button_up(int mask) {
+    if (recorder::replaying()) return;
+    if (recorder::active()) recorder::button_up(mask);
+    else feed::button_up(mask);
+}
+void close() {
+    if (recorder::replaying()) recorder::replay_stop(); // closing the window is never ignored
+    if (recorder::active()) recorder::close();
+    else feed::close_request();
+}
+} // namespace player
+
 // ---------------------------------------------------------------- pointer
 void window_size(int* ww, int* wh) {
     SDL_GetWindowSize(w.window, ww, wh);
@@ -249,7 +293,7 @@ void to_window(int sx, int sy, int* wx, int* wy) {
 void pointer_at(int wx, int wy) {
     int sx, sy;
     to_screen(wx, wy, &sx, &sy);
-    feed::pointer(sx, sy);
+    player::pointer(sx, sy);
 }
 
 void pointer_moved(const SDL_MouseMotionEvent& m) {
@@ -261,8 +305,14 @@ void pointer_moved(const SDL_MouseMotionEvent& m) {
     window_size(&ww, &wh);
     w.rel_x += m.xrel * (static_cast<double>(w.out_w) / ww) * source_width / w.pic_w;
     w.rel_y += m.yrel * (static_cast<double>(w.out_h) / wh) * source_height / w.pic_h;
-    feed::pointer(static_cast<int>(std::floor(w.rel_x)), static_cast<int>(std::floor(w.rel_y)));
-    // The driver keeps the pointer in its range: so does the motion.
+    player::pointer(static_cast<int>(std::floor(w.rel_x)), static_cast<int>(std::floor(w.rel_y)));
+    // The driver keeps the pointer in its range: so does the motion (the
+    // recorder's queue takes it later: kept to the screen meanwhile).
+    if (recorder::active()) {
+        w.rel_x = std::clamp(w.rel_x, 0.0, source_width - 0.5);
+        w.rel_y = std::clamp(w.rel_y, 0.0, source_height - 0.5);
+        return;
+    }
     if (static_cast<int>(std::floor(w.rel_x)) != feed::pointer_x()) w.rel_x = feed::pointer_x() + 0.5;
     if (static_cast<int>(std::floor(w.rel_y)) != feed::pointer_y()) w.rel_y = feed::pointer_y() + 0.5;
 }
@@ -277,12 +327,37 @@ int button_mask(Uint8 b) {
 }
 
 // ---------------------------------------------------------------- window keys
-void set_title(const std::string& title) { SDL_SetWindowTitle(w.window, title.c_str()); }
+void set_title(const std::string& title) { set_window_title(w.window, title); }
 
 void toggle_fullscreen() {
     w.fullscreen = !w.fullscreen;
-    SDL_SetWindowFullscreen(w.window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     w.surface = nullptr; // the size changes
+    if (w.fullscreen && window_manager_running(w.window)) {
+        SDL_SetWindowFullscreen(w.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        w.managed_fullscreen = true;
+        return;
+    }
+    if (!w.fullscreen && w.managed_fullscreen) {
+        SDL_SetWindowFullscreen(w.window, 0);
+        w.managed_fullscreen = false;
+        return;
+    }
+    // No window manager to ask: the window itself covers its display,
+    // without a border, and comes back to where it was.
+    if (w.fullscreen) {
+        SDL_GetWindowPosition(w.window, &w.windowed.x, &w.windowed.y);
+        SDL_GetWindowSize(w.window, &w.windowed.w, &w.windowed.h);
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w.window)), &display) != 0) return;
+        SDL_SetWindowBordered(w.window, SDL_FALSE);
+        SDL_SetWindowPosition(w.window, display.x, display.y);
+        SDL_SetWindowSize(w.window, display.w, display.h);
+        SDL_RaiseWindow(w.window);
+    } else {
+        SDL_SetWindowSize(w.window, w.windowed.w, w.windowed.h);
+        SDL_SetWindowPosition(w.window, w.windowed.x, w.windowed.y);
+        SDL_SetWindowBordered(w.window, SDL_TRUE);
+    }
 }
 
 void take_screenshot() {
@@ -301,21 +376,30 @@ void take_screenshot() {
 }
 
 // ---------------------------------------------------------------- events
-void quit() {
-    // Closing the window ends the game, as switching the PC off did.
-    platform::stop();
-    std::exit(0);
+// Alt+F4 closes the window where no window manager takes it first.
+bool is_close_key(const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F4 && (e.key.keysym.mod & KMOD_ALT) &&
+           !(e.key.keysym.mod & (KMOD_CTRL | KMOD_SHIFT));
 }
 
 void handle(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+        if (!e.key.repeat) w.escape_down = clock_type::now();
+        if (w.escape_ends_replay) return; // the Escape that ended a replay stays the window's
+    }
+    if (e.type == SDL_KEYUP && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) w.escape_ends_replay = false;
+    if (is_close_key(e)) {
+        if (!e.key.repeat) player::close();
+        return;
+    }
     pc::key_bytes bytes;
     const pc::host_action action = translate_event(w.keys, e, bytes);
-    feed::keys(bytes);
+    player::keys(bytes);
     if (action == pc::host_action::toggle_fullscreen) toggle_fullscreen();
     else if (action == pc::host_action::screenshot) take_screenshot();
 
     switch (e.type) {
-    case SDL_QUIT: quit(); break;
+    case SDL_QUIT: player::close(); break; // the game leaves as its "Quitter" does
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -326,7 +410,7 @@ void handle(const SDL_Event& e) {
             w.focused = false;
             // A release the window will never see (the player switched
             // away with a button held) must not leave the button down.
-            if ((SDL_GetMouseState(nullptr, nullptr) & 7) == 0) feed::button_up(7);
+            if ((SDL_GetMouseState(nullptr, nullptr) & 7) == 0) player::button_up(7);
             break;
         case SDL_WINDOWEVENT_ENTER:
             if (w.relative_pointer) { // take up the system pointer where it came in
@@ -349,8 +433,8 @@ void handle(const SDL_Event& e) {
         w.present_now = true;
         int mask = button_mask(e.button.button);
         if (mask == 0) break;
-        if (e.type == SDL_MOUSEBUTTONDOWN) feed::button_down(mask);
-        else feed::button_up(mask);
+        if (e.type == SDL_MOUSEBUTTONDOWN) player::button_down(mask);
+        else player::button_up(mask);
         break;
     }
     default: break;
@@ -362,7 +446,13 @@ void pump() {
     while (SDL_PollEvent(&e)) handle(e);
     pc::key_bytes bytes;
     translate_flush(w.keys, bytes);
-    feed::keys(bytes);
+    player::keys(bytes);
+    // Escape held for a second ends a replay: the player takes over.
+    if (recorder::replaying() && SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] &&
+        clock_type::now() - w.escape_down >= std::chrono::seconds(1)) {
+        recorder::replay_stop();
+        w.escape_ends_replay = true;
+    }
     if (w.title_message && clock_type::now() >= w.title_until) {
         w.title_message = false;
         set_title("Tervalor");
@@ -401,8 +491,17 @@ namespace platform::backend {
 
 using namespace platform::sdl;
 
-void start(int, char**) {
-    // The window takes no arguments.
+void start(int argc, char** argv) {
+    const window_options options = read_options(argc, argv);
+    if (!options.record.empty() && !recorder::start(options.record)) {
+        std::fprintf(stderr, "tervalor: cannot write %s\n", options.record.c_str());
+        std::exit(1);
+    }
+    std::string error;
+    if (!options.replay.empty() && !recorder::replay_start(options.replay, &error)) {
+        std::fprintf(stderr, "tervalor: %s\n", error.c_str());
+        std::exit(1);
+    }
     // The desktop finds the game's launcher and icon by this name.
     ::setenv("SDL_VIDEO_X11_WMCLASS", "org.tervalor.Tervalor", 0);
     ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.tervalor.Tervalor", 0);
@@ -411,6 +510,7 @@ void start(int, char**) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the platform takes SIGTERM and SIGINT itself
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fail("cannot open the window");
 
     const int k = desktop_factor();
@@ -445,6 +545,7 @@ void start(int, char**) {
 }
 
 void stop() {
+    recorder::finish();
     close_speaker();
     if (w.shadow) SDL_FreeSurface(w.shadow);
     w.shadow = nullptr;
@@ -456,11 +557,12 @@ void stop() {
 
 void poll(poll_kind kind) {
     pump();
+    recorder::at_poll(kind);
     present();
     if (kind != poll_kind::key_wait || feed::keys_pending()) return;
     // Nothing typed yet: sleep until something happens (or the title must
     // be put back).
-    int ms = 500;
+    int ms = recorder::replaying() ? 50 : 500; // a replay types at about the pace it was typed
     if (w.title_message) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(w.title_until - clock_type::now()).count();
         ms = static_cast<int>(std::clamp<long long>(left, 1, 500));
@@ -471,6 +573,7 @@ void poll(poll_kind kind) {
 
 void sleep_ms(int ms) {
     speaker_delay_begins();
+    recorder::slept(ms);
     const auto deadline = clock_type::now() + std::chrono::milliseconds(ms);
     pump();
     if (present()) pump();
@@ -508,10 +611,12 @@ void sleep_ms(int ms) {
 }
 
 std::int64_t ticks_ms() {
+    if (recorder::virtual_clock()) return recorder::ticks_ms();
     return std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - w.started).count();
 }
 
 date_time now() {
+    if (recorder::virtual_clock()) return recorder::now();
     auto t = std::chrono::system_clock::now();
     std::time_t secs = std::chrono::system_clock::to_time_t(t);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000;
@@ -521,7 +626,10 @@ date_time now() {
             static_cast<int>(ms / 10)};
 }
 
-std::int64_t calendar_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t calendar_seconds() {
+    if (recorder::virtual_clock()) return recorder::calendar_seconds();
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 void tone(int hz) { speaker_tone(hz); }
 
@@ -532,6 +640,7 @@ void warp_pointer(int x, int y) {
     // Motion already on its way happened before the move: take it first.
     pump();
     feed::pointer(x, y);
+    recorder::pointer_warped(feed::pointer_x(), feed::pointer_y());
     x = feed::pointer_x();
     y = feed::pointer_y();
     w.rel_x = x + 0.5;

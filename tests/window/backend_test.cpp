@@ -30,14 +30,7 @@ public:
         server = new xvfb;
         ASSERT_TRUE(server->start()) << "Xvfb did not start";
         home = fs::current_path() / "window-home";
-        fs::remove_all(home);
-        fs::create_directories(home);
-        ::setenv("DISPLAY", server->display.c_str(), 1);
-        ::setenv("HOME", home.c_str(), 1);
-        ::unsetenv("XDG_CONFIG_HOME");
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        platform::start(0, nullptr);
-        window_id = find_window(*server, "^Tervalor$");
+        window_id = open_window_here(*server, home);
         ASSERT_FALSE(window_id.empty()) << "no window named Tervalor";
     }
     void TearDown() override {
@@ -58,19 +51,7 @@ void settle() {
     platform::key_waiting();
 }
 
-image expected_screen(const std::uint8_t* pixels) {
-    image img;
-    img.width = platform::screen_width;
-    img.height = platform::screen_height;
-    img.rgb.resize(static_cast<std::size_t>(img.width) * img.height * 3);
-    for (int i = 0; i < img.width * img.height; ++i) {
-        std::uint32_t c = platform::palette_rgb[pixels[i] & 15];
-        img.rgb[i * 3] = static_cast<std::uint8_t>(c >> 16);
-        img.rgb[i * 3 + 1] = static_cast<std::uint8_t>(c >> 8);
-        img.rgb[i * 3 + 2] = static_cast<std::uint8_t>(c);
-    }
-    return img;
-}
+image expected_screen(const std::uint8_t* pixels) { return screen_image(pixels); }
 
 void draw_pattern(int seed) {
     for (int y = 0; y < platform::screen_height; ++y)

@@ -68,6 +68,14 @@ image screen_from_picture(const image& full) {
     return out;
 }
 
+// The screen with its clock cell blanked: the seconds may tick between two
+// looks.
+image without_clock(image s) {
+    for (int y = 460; y <= 474; ++y)
+        for (int x = 101; x <= 174; ++x) std::memset(&s.rgb[(static_cast<std::size_t>(y) * s.width + x) * 3], 0, 3);
+    return s;
+}
+
 bool wait_geometry(const xvfb& x, const std::string& id, const std::string& want) {
     const std::int64_t end = now_ms() + 5000;
     while (now_ms() < end) {
@@ -105,7 +113,7 @@ TEST(window_fullscreen, f11_and_alt_enter_fill_the_desktop_sharply_and_come_back
         std::this_thread::sleep_for(300ms);
         image full = window_shot_full(x, id);
         ASSERT_EQ(full.width, 1920);
-        differ = differing_pixels(screen_from_picture(full), windowed);
+        differ = differing_pixels(without_clock(screen_from_picture(full)), without_clock(windowed));
         long bars = 0;
         for (int yy = 0; yy < 1080; yy += 7)
             for (int xx : {0, 100, 239, 1680, 1800, 1919}) bars += full.at(xx, yy) != 0;

@@ -3,6 +3,8 @@
 // ImageMagick, PNG decoding and pixel comparison, scratch game folders.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -270,6 +272,36 @@ inline void xdotool(const xvfb& x, const std::vector<std::string>& args) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
     run_output(argv, {x.env()}, 10000);
+}
+
+// ---------------------------------------------------------------- the window in this process
+// Opens the window backend in the test's own process on server x, with
+// HOME the folder home (made empty) and no sound device: the id of its
+// window, empty when it did not show.
+inline std::string open_window_here(const xvfb& x, const fs::path& home) {
+    fs::remove_all(home);
+    fs::create_directories(home);
+    ::setenv("DISPLAY", x.display.c_str(), 1);
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::start(0, nullptr);
+    return find_window(x, "^Tervalor$");
+}
+
+// A 640 x 480 image of colour indices in the palette's colours.
+inline image screen_image(const std::uint8_t* pixels) {
+    image img;
+    img.width = platform::screen_width;
+    img.height = platform::screen_height;
+    img.rgb.resize(static_cast<std::size_t>(img.width) * img.height * 3);
+    for (int i = 0; i < img.width * img.height; ++i) {
+        const std::uint32_t c = platform::palette_rgb[pixels[i] & 15];
+        img.rgb[i * 3] = static_cast<std::uint8_t>(c >> 16);
+        img.rgb[i * 3 + 1] = static_cast<std::uint8_t>(c >> 8);
+        img.rgb[i * 3 + 2] = static_cast<std::uint8_t>(c);
+    }
+    return img;
 }
 
 // ---------------------------------------------------------------- game folders
