@@ -35,32 +35,61 @@ includes() {
     done
 }
 
+standard_list=$(echo $standard)
+blank=$(printf ' \t')
+
 faults=$(mktemp)
 trap 'rm -f "$faults"' EXIT
 
+# The header an include line names, in $header, and how ($form: quoted,
+# angled, or empty when the line names none).  A quoted one is found as the
+# compiler finds it: beside the file that includes it, else from the root,
+# with "." and ".." taken out (platform/../game/rules.h is game/rules.h).
+find_header() { # FILE TEXT
+    rest=${2#*include}
+    rest=${rest#"${rest%%[!$blank]*}"}
+    form= header=
+    case $rest in
+    '"'*'"'*)
+        form=quoted header=${rest#\"} header=${header%%\"*}
+        [ -e "${1%/*}/$header" ] && header=${1%/*}/$header
+        case $header in
+        ./* | */./* | ../* | */../*) header=$(realpath -m -s --relative-to=. "$header") ;;
+        esac
+        ;;
+    '<'*'>'*) form=angled header=${rest#<} header=${header%%>*} ;;
+    esac
+}
+
 # The platform reaches into no game folder and no tool.
-pattern=$(echo "$game_folders tools" | sed 's/ /|/g')
-includes platform | grep -E "#[[:space:]]*include[[:space:]]*[\"<]($pattern)/" \
-    | sed 's/$/   (the platform includes a header of the game or of a tool)/' >>"$faults" || true
+includes platform | while IFS= read -r line; do
+    find_header "${line%%:*}" "${line#*:*:}"
+    case $header in
+    */*)
+        case " $game_folders tools " in
+        *" ${header%%/*} "*) echo "$line   (the platform includes a header of the game or of a tool)" ;;
+        esac
+        ;;
+    esac
+done >>"$faults"
 
 # The game's folders: standard headers in angle brackets, and headers of
 # this tree in quotes, never a backend's own.
 includes $game_folders | while IFS= read -r line; do
-    text=${line#*:*:}
-    case $text in
-    *'<'*'>'*)
-        header=$(echo "$text" | sed -E 's/.*<([^>]*)>.*/\1/')
-        if ! echo " $standard " | tr '\n' ' ' | grep -q " $header "; then
-            echo "$line   (not a header of the standard library)"
-        fi
-        ;;
-    *'"'*'"'*)
-        header=$(echo "$text" | sed -E 's/[^"]*"([^"]*)".*/\1/')
+    find_header "${line%%:*}" "${line#*:*:}"
+    case $form in
+    quoted)
         case $header in
         platform/backend.h | platform/sdl/* | platform/web/* | platform/headless/*)
             echo "$line   (a backend's own header: game code never knows which backend runs)" ;;
         *)
             [ -f "$header" ] || echo "$line   (not a header of this tree)" ;;
+        esac
+        ;;
+    angled)
+        case " $standard_list " in
+        *" $header "*) ;;
+        *) echo "$line   (not a header of the standard library)" ;;
         esac
         ;;
     *)

@@ -13,10 +13,14 @@ namespace {
 
 int state = leave_none;
 int requests_seen = 0; // close requests taken in so far
+bool ending = false;   // the exit steps of end_program_now run
 
 } // namespace
 
 int leave_check() {
+    // A message of the exit steps themselves (a file that cannot be opened)
+    // is not waited on, nor does it start them again.
+    if (ending) return leave_unwinding;
     if (platform::end_requested()) end_program_now();
     const int n = platform::close_requests();
     if (n < requests_seen) { // the platform was reset (tests run one after another)
@@ -43,6 +47,7 @@ void finish_program() {
 }
 
 void end_program_now() {
+    ending = true;
     finish_program();
     platform::stop();
     std::exit(0);

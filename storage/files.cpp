@@ -137,14 +137,14 @@ int rewrite_in_place(const char* name, const void* bytes, std::int32_t length) {
 
 } // namespace
 
-int replace_data_file(const char* name, const void* bytes, std::int32_t length) {
+int replace_data_file(const char* name, const void* bytes, std::int32_t length, bool in_place) {
     close_data_file();
     char copy[13] = {};
     work_copy_name(name, copy);
 
     const platform::file_handle h = plain_file_name(copy) ? platform::file_create_new(copy) : 0;
-    if (h < 0) return rewrite_in_place(name, bytes, length);
-    if (h == 0) {
+    if (h < 0 && in_place) return rewrite_in_place(name, bytes, length);
+    if (h <= 0) {
         alert_bar(open_failure_message(file_mode::create));
         return -1;
     }

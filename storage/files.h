@@ -59,11 +59,13 @@ void write_data_number(int value, int width);
 // either the old one or the new one whole.  In a folder that takes no new
 // file but whose files are writable, the file is rewritten where it stands
 // instead, as a write in create mode would.
+// in_place false keeps to the work copy: a folder that takes no new file is
+// then a copy that cannot be created.
 // 1 when done.  0 when the copy (or the file in place) could not be written,
 // flushed or renamed: no message, the copy removed.  -1 when the copy could
 // not be created, nor the file opened in its place, after the create mode's
 // message.  No data file is left open.
-int replace_data_file(const char* name, const void* bytes, std::int32_t length);
+int replace_data_file(const char* name, const void* bytes, std::int32_t length, bool in_place = true);
 // The work copy's name of name (up to 12 characters and a zero).
 void work_copy_name(const char* name, char copy[13]);
 

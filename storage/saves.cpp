@@ -295,7 +295,9 @@ int new_save_entry() {
     record[save_file::name_offset + save_file::name_length] = 0;
     record[78] = 13;
     record[79] = 10;
-    const int written = replace_data_file(directory_name, bytes.get(), old_size + save_file::record_length);
+    // Never in place: in a folder that takes no new file the save file could
+    // not be made, and the record would name a file that does not exist.
+    const int written = replace_data_file(directory_name, bytes.get(), old_size + save_file::record_length, false);
     if (written != 1) {
         if (written == 0) message_bar(save_not_written);
         save_failed = true;

@@ -1,4 +1,4 @@
-// The platform code both executables share: the mouse driver, files,
+// The platform code the three backends share: the mouse driver, files,
 // the printer port and the console.
 
 #include "platform/backend.h"

@@ -165,3 +165,18 @@ TEST(HeadlessScript, ErrorsNameTheirLine) {
         EXPECT_TRUE(r.commands.empty());
     }
 }
+
+// A damaged file (a recording cut short, binary bytes): the message names
+// the line and shows it fit for the terminal, without its control bytes.
+TEST(HeadlessScript, ADamagedLineIsShownWithoutControlBytes) {
+    std::string binary = "key Enter\n\x1b]0;x\x07\x1b[2J\xff\xfe";
+    binary += std::string(500, '\x9b') + "\n";
+    for (const std::string& text : {binary, std::string("key \x1b[31m\n"), std::string("type \xe9t\xe9\n")}) {
+        const auto r = parse_script(text);
+        ASSERT_NE(r.error_line, 0);
+        EXPECT_LT(r.error_message.size(), 200u);
+        for (unsigned char c : r.error_message) EXPECT_TRUE(c >= 0x20 && c != 0x7F) << int(c);
+        EXPECT_NE(r.error_message.find('?'), std::string::npos) << r.error_message;
+    }
+    EXPECT_EQ(parse_script("type 5\xe2\x82\xac\n").error_message, "type: '\xe2\x82\xac' is not in code page 437");
+}

@@ -1,5 +1,5 @@
-// The printer-file decoder (tools/prn) and the tervalor-prn tool: how each
-// printer lays its dots, and what is refused.
+// The printer-file decoder (platform/printer) and the tervalor-prn tool:
+// how each printer lays its dots, and what is refused.
 #include <gtest/gtest.h>
 
 

@@ -1,8 +1,9 @@
 // Faults, through whole runs of the headless program on the real files:
 //
 //   - every data file missing, empty, one byte long, cut in the middle of a
-//     record, longer than it should be, read-only, or a directory or a
-//     named pipe in its place: the message the player must see at once,
+//     record, longer than it should be, read-only, a symbolic link to it
+//     outside the folder, or a directory or a named pipe in its place: the
+//     message the player must see at once,
 //     the program going on or ending as it should, and no file changed but
 //     those the run writes;
 //   - the disk full at every write of a save;
@@ -40,8 +41,12 @@ using namespace robust_scenes;
 namespace {
 
 // ================================================================ damaged files
-enum fault { missing, empty, one_byte, cut, longer, read_only, directory, named_pipe };
-const char* const fault_names[] = {"missing", "empty", "one_byte", "cut", "longer", "read_only", "directory", "pipe"};
+enum fault { missing, empty, one_byte, cut, longer, read_only, directory, named_pipe, linked };
+const char* const fault_names[] = {"missing", "empty", "one_byte", "cut", "longer", "read_only", "directory", "pipe",
+                                   "link"};
+
+// Where a linked file really is: beside the game directory, never in it.
+std::string link_target(const std::string& dir, const std::string& file) { return dir + "-outside/" + file; }
 
 struct file_case {
     const char* file;
@@ -81,6 +86,13 @@ void apply_fault(const std::string& dir, const std::string& file, int record, fa
         fs::remove(path);
         ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
         break;
+    case linked: // the player's file elsewhere, the folder holding a link to it
+        fs::remove_all(dir + "-outside");
+        fs::create_directories(dir + "-outside");
+        write_bytes(link_target(dir, file), bytes);
+        fs::remove(path);
+        fs::create_symlink(link_target(dir, file), path);
+        break;
     }
 }
 
@@ -102,6 +114,9 @@ const file_case file_cases[] = {
 
 // What the player must see for each file and fault.
 expectation expected(const std::string& file, fault f) {
+    // A link is followed for reading only: where the game writes it is a
+    // file that cannot be opened for writing, as a read-only one.
+    if (f == linked) f = read_only;
     const bool gone = f == missing || f == directory || f == named_pipe;
     if (file == "CONFIGUR.MAT") {
         if (gone) return {config_failed, true};
@@ -150,8 +165,15 @@ TEST_P(DamagedFile, ShowsItsMessageGoesOnAndChangesNothingElse) {
         for (const char* m : {open_failed, no_save, save_damaged, config_failed, help_failed, work_failed})
             EXPECT_FALSE(shows_message(shot, m)) << "no failure message for " << file << " " << fault_names[f];
     }
-    if (file == "CONFIGUR.MAT" && f == read_only) {
+    if (file == "CONFIGUR.MAT" && (f == read_only || f == linked)) {
         EXPECT_TRUE(shows_message(in_dir(dir, "m2.png"), config_failed)) << "the save name cannot be stored";
+    }
+
+    // A linked file: still the link, and the file it names outside as it
+    // was to the byte (the snapshots read it through the link).
+    if (f == linked) {
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(in_dir(dir, file)))) << file << " is no longer the link";
+        EXPECT_EQ(read_bytes(link_target(dir, file)), file_of(before, file)) << "written through the link";
     }
 
     // Every file as it was, but those the run writes by design: the save
@@ -168,7 +190,7 @@ TEST_P(DamagedFile, ShowsItsMessageGoesOnAndChangesNothingElse) {
             }
             continue;
         }
-        if (name == "TRAVAIL.FIC" && !(f == read_only && file == name) && bytes != "<dir>") {
+        if (name == "TRAVAIL.FIC" && !((f == read_only || f == linked) && file == name) && bytes != "<dir>") {
             EXPECT_EQ(now, "") << name << " is emptied at the exit";
             continue;
         }
@@ -182,7 +204,7 @@ TEST_P(DamagedFile, ShowsItsMessageGoesOnAndChangesNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFile,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(file_cases))),
-                                            ::testing::Range(0, 8)),
+                                            ::testing::Range(0, 9)),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& i) {
                              std::string n = file_cases[std::get<0>(i.param)].file;
                              for (char& c : n)

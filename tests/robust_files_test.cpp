@@ -398,6 +398,17 @@ TEST(DosNames, AFolderOfLowerCaseNamesPlaysAsOneInCapitals) {
 }
 
 // ================================================================ a full disk at the score sort
+// Which of a run's writes (1..) is its first to the file name; 0 when none.
+long first_write_to(const std::vector<std::string>& log, const std::string& name) {
+    long writes = 0;
+    for (const std::string& step : log) {
+        if (step.rfind("write ", 0) != 0) continue;
+        ++writes;
+        if (step.rfind("write " + name + " ", 0) == 0) return writes;
+    }
+    return 0;
+}
+
 TEST(FullDisk, AtTheScoreSortTheMessageAndTheTableAsItWas) {
     const std::string plain_dir = make_game_dir("plain");
     const std::string script = make_score_scene(plain_dir) + "key Space\nkey q\n";
@@ -405,16 +416,7 @@ TEST(FullDisk, AtTheScoreSortTheMessageAndTheTableAsItWas) {
     counted.kill_before_step = 1 << 30; // traced, never killed: the writes are counted
     const robust::outcome ref = robust::run_watched(plain_dir, script, counted);
     ASSERT_EQ(ref.exit_code, 0) << ref.err;
-    long sort_write = 0, writes = 0;
-    std::string table_before_sort;
-    for (const std::string& step : ref.log) {
-        if (step.rfind("write ", 0) != 0) continue;
-        ++writes;
-        if (step.rfind("write SCORES.TMP", 0) == 0) {
-            sort_write = writes;
-            break;
-        }
-    }
+    const long sort_write = first_write_to(ref.log, "SCORES.TMP");
     ASSERT_GT(sort_write, 0) << joined(ref.log);
 
     const std::string dir = make_game_dir("full");
@@ -435,6 +437,17 @@ TEST(FullDisk, AtTheScoreSortTheMessageAndTheTableAsItWas) {
 }
 
 // ================================================================ a folder that takes no new file
+// The run with the folder read-only and its files writable; the folder is
+// writable again afterwards.
+robust::outcome run_in_locked_folder(const std::string& dir, const std::string& script, robust::watch w) {
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    w.no_dac_override = true; // the folder refuses even root
+    const robust::outcome r = robust::run_watched(dir, script, w);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    return r;
+}
+
 // Its files writable, the folder itself not: saving into the save in use
 // rewrites the files where they stand, with the bytes of a normal save.
 TEST(ReadOnlyFolder, SavingIntoTheSaveInUseWritesTheFilesInPlace) {
@@ -446,14 +459,77 @@ TEST(ReadOnlyFolder, SavingIntoTheSaveInUseWritesTheFilesInPlace) {
     const files expected = robust::snapshot(plain.dir);
     ASSERT_NE(file_of(expected, "SAUVEG01.SAV"), file_of(plain.before, "SAUVEG01.SAV"));
 
-    fs::permissions(locked.dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    robust::watch w;
-    w.no_dac_override = true; // the folder refuses even root
-    const robust::outcome r = robust::run_watched(locked.dir, script, w);
-    fs::permissions(locked.dir, fs::perms::owner_all, fs::perm_options::add);
+    const robust::outcome r = run_in_locked_folder(locked.dir, script, {});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(robust::snapshot(locked.dir), expected);
+}
+
+// A purge there: the save file stays (the folder lets no file go), the
+// directory is rewritten in place shorter, to the bytes of a normal purge.
+TEST(ReadOnlyFolder, APurgeRewritesTheDirectoryInPlaceCutToItsNewLength) {
+    const save_scene plain = make_save_scene("plain");
+    const save_scene locked = make_save_scene("locked");
+    // SAUVEG03.SAV, dated the latest, is the last of the list.
+    const std::string script = "key f\nkey End\nkey Delete\nkey O\nkey Escape\nkey q\nkey O\n";
+    const robust::outcome p = robust::run_watched(plain.dir, script, {});
+    ASSERT_EQ(p.exit_code, 0) << p.err;
+    const files expected = robust::snapshot(plain.dir);
+    ASSERT_LT(file_of(expected, "LISTFICH.FIC").size(), file_of(plain.before, "LISTFICH.FIC").size());
+
+    const robust::outcome r = run_in_locked_folder(locked.dir, script, {});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const files after = robust::snapshot(locked.dir);
+    EXPECT_EQ(file_of(after, "LISTFICH.FIC"), file_of(expected, "LISTFICH.FIC"));
+    EXPECT_EQ(file_of(after, "SAUVEG03.SAV"), file_of(locked.before, "SAUVEG03.SAV"));
+    for (const auto& [n, bytes] : after) {
+        if (n != "SAUVEG03.SAV") {
+            EXPECT_EQ(bytes, file_of(expected, n)) << n;
+        }
+    }
+}
+
+// A new save there cannot be made (its file would be new): the create
+// message, and no directory record for a file that does not exist, however
+// often the player tries, so that a later save never finds two records
+// naming its file.
+TEST(ReadOnlyFolder, ANewSaveThereAddsNoRecordForAFileItCannotMake) {
+    const save_scene locked = make_save_scene("locked");
+    const std::string shown = locked.dir + "-shown.png"; // beside the folder
+    const std::string script = "key f\nkey Enter\n" + locked.game.move_clicks + "key s\n" + into_new_save +
+                               "shot " + shown + " raw\nkey Space\nkey s\n" + into_new_save + "key Space\n" +
+                               "key q\nkey N\nkey q\n";
+    const robust::outcome r = run_in_locked_folder(locked.dir, script, {});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(shows_message(shown, "Impossible de créer le fichier spécifié"_cp));
+    const files after = robust::snapshot(locked.dir);
+    EXPECT_EQ(file_of(after, "LISTFICH.FIC"), file_of(locked.before, "LISTFICH.FIC"));
+    EXPECT_EQ(file_of(after, "SAUVEG02.SAV"), "<absent>");
+}
+
+// A write in place that fails (the disk full) is the failed save's message,
+// and the game is still to be saved: leaving it asks again.
+TEST(ReadOnlyFolder, AFailedWriteInPlaceIsReportedNeverPassedOffAsASave) {
+    const save_scene locked = make_save_scene("locked");
+    const std::string shown = locked.dir + "-shown.png", asked = locked.dir + "-asked.png"; // beside the folder
+    const std::string script = "key f\nkey Enter\n" + locked.game.move_clicks + "key s\nkey O\nshot " + shown +
+                               " raw\nkey Space\nkey q\nshot " + asked + " raw\nkey N\nkey q\n";
+    // The disk full from the save's first write on (counted in a run that
+    // saves, among all the program's writes).
+    const save_scene counted = make_save_scene("counted");
+    robust::watch traced;
+    traced.kill_before_step = 1 << 30; // traced, never killed: the writes are counted
+    const robust::outcome ref = run_in_locked_folder(counted.dir, resume_and_save(counted, into_open_save), traced);
+    const long save_write = first_write_to(ref.log, "SAUVEG01.SAV");
+    ASSERT_GT(save_write, 0) << joined(ref.log);
+    robust::watch w;
+    w.full_from_write = save_write;
+    const robust::outcome r = run_in_locked_folder(locked.dir, script, w);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const char* const not_saved = "Impossible d'écrire le fichier spécifié. Le jeu n'est pas sauvegardé."_cp;
+    EXPECT_TRUE(band(read_png(shown)).pixels == message_bar_band(not_saved).pixels) << "the failed save is shown";
+    EXPECT_TRUE(shows_message(asked, "Voulez-vous sauvegarder le jeu en cours ? Oui ou <Entrée>"_cp))
+        << "the game is still to be saved";
 }
 
 // ================================================================ work copies left by a killed run

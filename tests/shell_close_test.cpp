@@ -171,6 +171,20 @@ TEST(CloseQuestions, ASecondRequestEndsTheProgramAtOnceWithoutSaving)
     EXPECT_EQ(read_bytes(in_dir(twice, "TRAVAIL.FIC")), "");
 }
 
+// Ended at once, the program asks nothing more: not about the saves marked
+// for deletion either, which stay.
+TEST(CloseQuestions, ASecondRequestAsksNothingMoreAndKeepsTheSavesMarkedForDeletion)
+{
+    const std::string dir = make_game_dir("twice-marked");
+    add_a_save(dir);
+    const std::string mark = "key F\nkey Delete\nkey O\nkey Escape\n";
+    const headless_result r = run_headless(dir, mark + game_with_moves + "close\nwait 1000\nclose\nkey O\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("ended before"), std::string::npos) << r.err;
+    EXPECT_TRUE(file_exists(in_dir(dir, "SAUVEG01.SAV")));
+    EXPECT_EQ(read_bytes(in_dir(dir, "TRAVAIL.FIC")), "");
+}
+
 // While the player types the comment of the save the game offered, a second
 // request ends the program: the comment is abandoned, no save written.
 TEST(CloseQuestions, ASecondRequestInTheCommentOfTheExitSaveWritesNoSave)

@@ -53,6 +53,26 @@ bool parse_clock(std::string_view date, std::string_view time, std::int64_t* sec
     return true;
 }
 
+// A message about a damaged line, fit for the terminal: control bytes and
+// bytes that are not UTF-8 shown as '?', and no more than 100 characters of
+// a long line.
+std::string printable(std::string_view s) {
+    std::string out;
+    int shown = 0;
+    for (std::size_t i = 0; i < s.size() && shown < 100; ++shown) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        bool whole = n > 0 && i + n <= s.size() && (n > 1 || (c >= 0x20 && c != 0x7F));
+        for (std::size_t k = 1; whole && k < n; ++k) whole = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (whole && n == 2) whole = c >= 0xC2 && !(c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0);
+        if (whole) out.append(s.substr(i, n));
+        else out += '?';
+        i += whole ? n : 1;
+        if (shown == 99 && i < s.size()) out += "...";
+    }
+    return out;
+}
+
 } // namespace
 
 parse_result parse_script(std::string_view text) {
@@ -62,7 +82,7 @@ parse_result parse_script(std::string_view text) {
     auto fail = [&](std::string message) {
         result.commands.clear();
         result.error_line = line_no;
-        result.error_message = std::move(message);
+        result.error_message = printable(message);
         return result;
     };
     while (pos <= text.size()) {

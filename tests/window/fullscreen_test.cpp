@@ -41,6 +41,7 @@ void draw_pattern() {
     for (int y = 0; y < platform::screen_height; ++y)
         for (int x = 0; x < platform::screen_width; ++x)
             fb[y * platform::screen_width + x] = static_cast<std::uint8_t>((x / 5 + y / 3 * 7 + x * y % 5) & 15);
+    platform::screen_changed(0, 0, platform::screen_width - 1, platform::screen_height - 1); // written directly
 }
 
 // Presses F11 and lets the window take it in until it is width x height and

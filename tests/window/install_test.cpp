@@ -165,6 +165,8 @@ TEST(window_launcher, shows_its_failures_in_a_window) {
     fs::remove_all(root);
     fs::create_directories(root / "file-home" / ".local");
     std::ofstream(root / "file-home" / ".local" / "share") << "a file where the folder should be";
+    fs::create_directories(root / "taken-home" / ".local" / "share");
+    std::ofstream(root / "taken-home" / ".local" / "share" / "tervalor") << "a file of the game folder's name";
     fs::create_directories(root / "locked-home" / ".local" / "share");
     fs::permissions(root / "locked-home" / ".local" / "share",
                     fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec);
@@ -175,6 +177,9 @@ TEST(window_launcher, shows_its_failures_in_a_window) {
     } failures[] = {
         {"a file where the folder should be", (root / "file-home").string(),
          "Impossible de créer le dossier de jeu " + (root / "file-home/.local/share/tervalor").string()},
+        {"a file of the game folder's own name", (root / "taken-home").string(),
+         "Impossible de créer le dossier de jeu " + (root / "taken-home/.local/share/tervalor").string() +
+             " : un fichier porte déjà ce nom."},
         {"an unwritable parent", (root / "locked-home").string(),
          "Impossible de créer le dossier de jeu " + (root / "locked-home/.local/share/tervalor").string()},
         {"HOME unset", "", "Impossible de trouver le dossier de jeu : la variable HOME n'est pas définie."},

@@ -219,6 +219,24 @@ TEST(window_leave, sigterm_or_sighup_at_the_menu_runs_the_exit_steps_and_ends_wi
     }
 }
 
+// The exit steps' own message (CONFIGUR.MAT cannot be opened) neither holds
+// up nor starts again the ending on a signal: the program ends, status 0.
+TEST(window_leave, sigterm_while_the_configuration_cannot_be_opened_still_ends_with_status_0) {
+    fs::path dir = game_dir("signal-no-configuration");
+    fs::remove(dir / "CONFIGUR.MAT");
+    fs::create_directory(dir / "CONFIGUR.MAT");
+    // The start's message about the file flashes until a key is typed.
+    std::ofstream(dir / "script.txt") << "wait 1000\nshot shown.png\nwait 100000000\n";
+    child c = spawn({TERVALOR_HEADLESS, "script.txt"}, dir.string(), {}, false, -1, (dir / "stderr.txt").string());
+    const std::int64_t end = now_ms() + 20000;
+    while (!fs::exists(dir / "shown.png") && now_ms() < end) std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(fs::exists(dir / "shown.png"));
+    ::kill(c.pid, SIGTERM);
+    EXPECT_EQ(wait_exit(c, 15000), 0);
+    ASSERT_TRUE(fs::exists(dir / "TRAVAIL.FIC"));
+    EXPECT_EQ(fs::file_size(dir / "TRAVAIL.FIC"), 0u);
+}
+
 TEST(window_title, the_f12_title_reads_back_exactly_in_utf8) {
     window_program g("title");
     ASSERT_TRUE(g.ready());
