@@ -230,11 +230,15 @@ TEST(window_desktop_depth, a_16_bit_display_shows_the_same_colours) {
                        {x.env(), "SDL_AUDIODRIVER=dummy", "HOME=" + dir.string(), "LD_PRELOAD=" + faketime,
                         "FAKETIME=2026-01-01 12:00:00", "FAKETIME_DONT_FAKE_MONOTONIC=1"});
     std::string id = find_window(x, "^Tervalor$", 20000);
-    ASSERT_FALSE(id.empty());
     fs::path hdir = game_dir("depth16-headless");
     run_headless(hdir, "shot first.png\n");
     image expected = read_png_file(hdir / "first.png");
-    ASSERT_EQ(expected.width, 640);
+    if (id.empty() || expected.width != 640) {
+        // The game goes too: left running, it would hold the test's output.
+        ::kill(game.pid, SIGKILL);
+        wait_exit(game, 5000);
+        FAIL() << (id.empty() ? "no window named Tervalor" : "no headless shot");
+    }
     long wrong = -1;
     const std::int64_t end = now_ms() + 10000;
     while (wrong != 0 && now_ms() < end) {
