@@ -1,11 +1,18 @@
 // The game state, the stock of blocks and the deal of a new game.
 #include "game/state.h"
 
+#include "platform/from_game.h"
 #include "platform/platform.h"
 #include "storage/saves.h"
 
 game_settings_record game_settings;
 game_state_record game_state;
+
+// What leaving the program now would lose (platform/from_game.h).
+bool platform::from_game::moves_unsaved()
+{
+    return game_state.game_running != 0 && game_state.unsaved_moves != 0;
+}
 
 // ---------------------------------------------------------------- chance
 // The classic C library generator: a 32-bit linear congruence whose bits 16

@@ -145,11 +145,6 @@ int claimed_folder = -1;
 // ---------------------------------------------------------------- screen
 std::uint8_t* framebuffer() { return frame.data(); }
 
-const std::uint32_t palette_rgb[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 // ---------------------------------------------------------------- keyboard
 bool key_waiting() {
     feed::flush_printer();

@@ -52,8 +52,14 @@ constexpr char32_t next_utf8(std::string_view s, std::size_t& i) {
     return c;
 }
 
-// Run-time conversions (tools, scripts, the console).  Characters without a
-// code page 437 byte become '?'.
+// A typed character as the bytes the game can store: its own byte, or, for
+// a character the code page lacks, the nearest letters (œ gives "oe", Œ
+// "OE", € "EUR", À "A", typographic quotes, dashes and spaces their plain
+// forms, … "..."), '?' for anything else, so that nothing typed vanishes.
+// Writes 1 to 3 bytes to out and returns their count.
+int fold(char32_t c, std::uint8_t out[3]);
+
+// Run-time conversions (tools, scripts, the console), folded as above.
 std::string from_utf8(std::string_view utf8);
 std::string to_utf8(std::string_view bytes);
 

@@ -108,9 +108,10 @@ void type_text(std::string_view utf8, key_bytes& out) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         const char32_t c = cp437::next_utf8(utf8, i);
-        if (c == '\n' || c == '\r') continue;
-        const int b = cp437::from_unicode(c);
-        if (b > 0) out.push(static_cast<std::uint8_t>(b));
+        if (c == '\n' || c == '\r' || c == 0) continue;
+        std::uint8_t folded[3];
+        const int n = cp437::fold(c, folded);
+        for (int k = 0; k < n; ++k) out.push(folded[k]);
     }
 }
 

@@ -123,7 +123,8 @@ struct host_press_result {
 host_press_result host_press(key k, const modifiers& m, bool repeat, key_bytes& out);
 
 // Typed text (UTF-8) as code page 437 bytes appended to out; characters the
-// code page lacks, and line ends (Enter comes from its key), are dropped.
+// code page lacks are folded to the nearest letters (cp437::fold: œ gives
+// oe, € EUR), line ends are dropped (Enter comes from its key).
 void type_text(std::string_view utf8, key_bytes& out);
 
 } // namespace platform::pc

@@ -38,7 +38,10 @@ std::uint8_t* framebuffer();
 void screen_changed(int left, int top, int right, int bottom);
 
 // The default 16-colour VGA palette, as 0xRRGGBB.  Never changed.
-extern const std::uint32_t palette_rgb[16];
+inline constexpr std::uint32_t palette_rgb[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
 
 // ---------------------------------------------------------------- keyboard
 // Like the BIOS keyboard buffer: one byte per read; an extended key (function

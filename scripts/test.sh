@@ -22,6 +22,9 @@ ctest --output-on-failure -j"$jobs" || status=$?
 # either fails the whole.
 cd "$root"
 sh tests/web/run.sh build/ci/tervalor-headless || status=$?
+# The Debian package built from a scratch copy, checked, installed and
+# removed (tests/package/run.sh).
+JOBS="$jobs" sh tests/package/run.sh || status=$?
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer
 # (build/sanitize), then a short pass of every fuzz target (build/fuzz).
 sh scripts/sanitize.sh || status=$?

@@ -349,6 +349,25 @@ int write_save() {
     return 1;
 }
 
+namespace {
+
+// The fields of a save file's first 902 bytes into s and g; true when they
+// hold a game that can be played on.
+bool read_save_fields(const char* bytes, game_settings_record& s, game_state_record& g) {
+    for_each_save_field(s, g, [bytes](int offset, int width, std::int16_t& field) {
+        field = static_cast<std::int16_t>(read_field_number(bytes + offset, width));
+    });
+    return save_in_range(g);
+}
+
+} // namespace
+
+bool save_fields_sound(const char* bytes) {
+    game_settings_record s = game_settings;
+    game_state_record g = game_state;
+    return read_save_fields(bytes, s, g);
+}
+
 int load_save() {
     if (!open_save_in_use()) return 0;
     char bytes[save_file::fields_end];
@@ -361,10 +380,8 @@ int load_save() {
     // is sound.
     game_settings_record s = game_settings;
     game_state_record g = game_state;
-    for_each_save_field(s, g, [&bytes](int offset, int width, std::int16_t& field) {
-        field = static_cast<std::int16_t>(read_field_number(bytes + offset, width));
-    });
-    if (got < save_file::fields_end || !save_in_range(g)) {
+    const bool sound = read_save_fields(bytes, s, g);
+    if (got < save_file::fields_end || !sound) {
         message_bar(save_damaged);
         return 0;
     }

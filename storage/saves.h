@@ -43,6 +43,10 @@ extern char save_name[13];
 // true for exactly "SAUVEG" + two digits 01..99 + ".SAV" (12 characters).
 bool is_save_name(const char* name);
 
+// true when the first 902 bytes of a save file hold values a game can have
+// (what load_save checks before it takes a save).
+bool save_fields_sound(const char* bytes);
+
 // ask_first 0 asks whether to save first, 1 saves without that question.
 void save_game_dialog(int ask_first);
 // 1 when the save file named by save_name was read into game_settings and

@@ -84,9 +84,10 @@ void deliver(platform::backend::poll_kind kind) {
     }
 }
 
+constexpr const char* usage_line = "usage: tervalor-headless [--tones FILE] [--no-mouse] SCRIPT\n";
+
 [[noreturn]] void usage(const char* message) {
-    std::fprintf(stderr, "tervalor-headless: %s\nusage: tervalor-headless [--tones FILE] [--no-mouse] SCRIPT\n",
-                 message);
+    std::fprintf(stderr, "tervalor-headless: %s\n%s", message, usage_line);
     std::exit(2);
 }
 
@@ -144,7 +145,21 @@ void start(int argc, char** argv) {
     const char* script_path = nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--tones") {
+        if (a == "--version") {
+            std::printf("tervalor-headless %s\n", TERVALOR_VERSION);
+            std::exit(0);
+        } else if (a == "--help" || a == "-h") {
+            std::printf("%s"
+                        "Runs Tervalor on a script of keys and clicks with a virtual clock, in the\n"
+                        "current directory, and writes the shots the script asks for.\n"
+                        "  --tones FILE  write every tone played: start (ms), frequency (Hz), length (ms)\n"
+                        "  --no-mouse    run as on a PC without a mouse\n"
+                        "  --version     print the version and exit\n"
+                        "Exit status: 0 the program ended by itself, 3 the script was used up,\n"
+                        "2 bad command line or script error.\n",
+                        headless::usage_line);
+            std::exit(0);
+        } else if (a == "--tones") {
             if (++i >= argc) headless::usage("--tones needs a file");
             s.tones_file = argv[i];
         } else if (a == "--no-mouse") {

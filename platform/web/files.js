@@ -225,7 +225,12 @@ Module.tervalor.files = (function () {
       }).then(function () {
         return persistent ? api.sync() : true;
       }).catch(function (e) {
-        Module.printErr('Tervalor: ' + e);
+        console.warn('Tervalor: ' + e);
+        if (Module.tervalor.failure) {
+          Module.tervalor.failure('Les fichiers livrés avec le jeu (dossier data/ du site) n\'ont pas pu être ' +
+                                  'chargés : le jeu ne peut pas démarrer. Vérifiez que le site a été copié en entier, ' +
+                                  'puis rechargez la page.');
+        }
       }).then(function () {
         removeRunDependency('tervalor-files');
       });

@@ -61,6 +61,31 @@ bool plain_ascii(std::string_view key) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+// The browser's own keys, which the game does not use: reload (F5), the
+// address bar (Ctrl+L, Alt+D), find (Ctrl+F, Ctrl+G), bookmarks (Ctrl+D),
+// search (Ctrl+E, Ctrl+K), history (Alt with Left, Right, Home), zoom (Ctrl
+// with +, -, 0, on the main keyboard or the keypad), the tabs (Ctrl with a
+// digit, Tab, Page Up, Page Down), and Tab and Shift+Tab, which move to the
+// page's buttons.  Ctrl+H, Ctrl+J and Ctrl+M stay the game's (Backspace, a
+// line feed, Enter), as do Alt and Ctrl with any other letter.
+bool browsers_key(pc::key k, const pc::modifiers& m) {
+    using pc::key;
+    const bool ctrl = m.ctrl && !m.alt && !m.altgr, alt = m.alt && !m.ctrl && !m.altgr;
+    if (k == key::f5) return true;
+    if (k == key::tab) return !m.alt;
+    if (ctrl) {
+        switch (k) {
+        case key::r: case key::l: case key::f: case key::g: case key::d: case key::e: case key::k:
+        case key::minus: case key::equals: case key::keypad_plus: case key::keypad_minus: case key::keypad_0:
+        case key::page_up: case key::page_down:
+            return true;
+        default:
+            return k >= key::digit_1 && k <= key::digit_0;
+        }
+    }
+    return alt && (k == key::d || k == key::left || k == key::right || k == key::home);
+}
+
 } // namespace
 
 key_result key_down(std::string_view code, std::string_view key, const key_modifiers& m) {
@@ -78,7 +103,9 @@ key_result key_down(std::string_view code, std::string_view key, const key_modif
     // A keypad key that does not type its digit moves, whatever Num Lock says.
     pm.num_lock = m.num_lock && !(code.substr(0, 6) == "Numpad" && !types_character(key));
 
-    const pc::host_press_result p = pc::host_press(pc_key(code), pm, m.repeat, r.bytes);
+    const pc::key k = pc_key(code);
+    if (browsers_key(k, pm)) return r; // nothing for the game, the browser acts
+    const pc::host_press_result p = pc::host_press(k, pm, m.repeat, r.bytes);
     r.handled = p.taken;
     r.action = p.action;
     return r;

@@ -33,7 +33,10 @@ struct key_modifiers {
 };
 
 // A keydown: code is the physical key ("KeyQ", "F1", "Numpad7"...), key
-// the value the layout gives it ("q", "Home", "Dead", "€"...).
+// the value the layout gives it ("q", "Home", "Dead", "€"...).  The
+// browser's own keys (reload, zoom, the address bar, find, history,
+// bookmarks, the tabs, and Tab, which moves to the page's buttons) give the
+// game nothing and are not handled: the browser acts on them.
 key_result key_down(std::string_view code, std::string_view key, const key_modifiers& m);
 
 } // namespace platform::web

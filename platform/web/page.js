@@ -1,10 +1,11 @@
 // The page around the game: the canvas (layout.js scales it, touch.js takes
 // the pointer and the touch strip), the hidden text field
 // that takes the keyboard, the speaker, the page's buttons (full screen,
-// screenshot, printer file, last printout, reset), one game per browser at a
-// time, and the hooks the browser tests use.  The game itself is
-// tervalor-web.js / tervalor-web.wasm (platform/web/web.cpp calls the
-// routines of Module.tervalor below).
+// screenshot, printer file, last printout, reset, sound), the page's boxes,
+// its notices and the failures it explains, one game per browser at a time,
+// and the hooks the browser tests use; export.js adds the files in and out.
+// The game itself is tervalor-web.js / tervalor-web.wasm (platform/web/web.cpp
+// calls the routines of Module.tervalor below).
 'use strict';
 
 var Module = { tervalor: {} };
@@ -16,8 +17,8 @@ var Module = { tervalor: {} };
   var field = document.getElementById('keys');
   var frame = document.getElementById('frame');
   var notice = document.getElementById('notice');
-  var consoleBox = document.getElementById('console');
   var t0 = performance.now();
+  var ended = false;
 
   // The delivered data files, copied in when missing (the first visit).
   var delivered = ['CONFIGUR.MAT', 'LISTFICH.FIC', 'SCORES.FIC', 'AIDE.TXT'];
@@ -27,10 +28,27 @@ var Module = { tervalor: {} };
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
   ];
 
-  function show(message, kind) {
+  // The notice above the picture: the lasting state (show), or for a few
+  // seconds the outcome of a button (flash); the picture is fitted again to
+  // the room the notice leaves.
+  var lasting = { message: '', kind: '' }, flashTimer = 0;
+  function put(message, kind) {
     notice.textContent = message;
     notice.className = kind || '';
     notice.hidden = !message;
+    TervalorLayout.layout();
+  }
+  function show(message, kind) {
+    lasting = { message: message, kind: kind || '' };
+    if (!flashTimer) put(message, kind);
+  }
+  function flash(message) {
+    clearTimeout(flashTimer);
+    put(message, 'info');
+    flashTimer = setTimeout(function () {
+      flashTimer = 0;
+      put(lasting.message, lasting.kind);
+    }, 5000);
   }
 
   function download(name, blob) {
@@ -71,6 +89,7 @@ var Module = { tervalor: {} };
     if (!firstFrame) {
       firstFrame = performance.now();
       tervalor.firstFrameMs = firstFrame;
+      keepOffline();
     }
     if (!tervalor.shownFrameMs && !allBlack(ptr, x, y, w, h)) tervalor.shownFrameMs = performance.now();
   }
@@ -111,6 +130,8 @@ var Module = { tervalor: {} };
   // then, and let rest after ten seconds of silence.
   var audio = null, wave = null, waveHz = 0, idleTimer = 0;
   var level = 0.25, ramp = 0.0007;
+  var muted = false;   // the page's "Son" button; the game's own setting is untouched
+  try { muted = localStorage.getItem('tervalor-muted') === '1'; } catch (e) { /* no storage */ }
 
   function audioUnlock() {
     if (audio === null) {
@@ -118,7 +139,7 @@ var Module = { tervalor: {} };
       if (!AC) return;
       audio = new AC();
       var out = audio.createGain();
-      out.gain.value = level;
+      out.gain.value = muted ? 0 : level;
       out.connect(audio.destination);
       tervalor.audio = { context: audio, output: out };
     }
@@ -211,6 +232,23 @@ var Module = { tervalor: {} };
     wake();
   }
 
+  // Tab and Shift+Tab from the game go to the page's buttons.
+  function pageButtons() {
+    return Array.prototype.filter.call(document.querySelectorAll('header button'), function (b) {
+      return !b.hidden && !b.disabled && b.offsetParent !== null;
+    });
+  }
+
+  var keyboardLine = document.getElementById('keyboard');
+  function keyboardShown() {
+    var game = document.activeElement === field && !ended;
+    document.body.classList.toggle('game-keys', game);
+    keyboardLine.textContent = game ? 'Clavier : au jeu' :
+      ended ? '' : 'Clavier : à la page (cliquez l\'image pour le rendre au jeu)';
+  }
+  document.addEventListener('focusin', keyboardShown);
+  document.addEventListener('focusout', function () { setTimeout(keyboardShown, 0); });
+
   // A key pressed (the field's keydown, or a button of the touch strip):
   // returns true when the browser must not act on it.
   function keyDown(code, key, mods) {
@@ -223,11 +261,21 @@ var Module = { tervalor: {} };
   function installInput() {
     field.addEventListener('keydown', function (e) {
       audioUnlock();
+      if (ended) return; // the program is over: every key is the browser's
       if (e.isComposing || e.keyCode === 229) return; // a composition takes the key
+
       var mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) |
         (e.getModifierState && e.getModifierState('AltGraph') ? 16 : 0) |
         (!e.getModifierState || e.getModifierState('NumLock') ? 32 : 0) | (e.repeat ? 64 : 0);
       if (keyDown(e.code || '', e.key || '', mods)) e.preventDefault();
+      else if (e.code === 'Tab' && !e.ctrlKey && !e.altKey && !e.metaKey) {
+        // Left by the game: from it, Tab and Shift+Tab go to the page's buttons.
+        var list = pageButtons();
+        if (list.length) {
+          e.preventDefault();
+          list[e.shiftKey ? list.length - 1 : 0].focus();
+        }
+      }
     });
     TervalorTouch.install({
       mouse: function (x, y, down, up) { Module._web_mouse(x, y, down, up); },
@@ -292,15 +340,112 @@ var Module = { tervalor: {} };
     }
   }
 
+  // ------------------------------------------------------------ the page's boxes
+  // A box is open at most one at a time; Escape closes it before any key
+  // reaches the game, and the keyboard goes back to the game after it.
+  var header = document.querySelector('header');
+  var openBox = null;
+
+  function placeBox(box) {
+    var top = Math.max(4, Math.min(header.getBoundingClientRect().bottom + 4, window.innerHeight / 3));
+    box.style.top = top + 'px';
+    box.style.maxHeight = (window.innerHeight - top - 8) + 'px';
+  }
+
+  function openTheBox(box) {
+    if (openBox && openBox !== box) closeBox();
+    openBox = box;
+    box.hidden = false;
+    placeBox(box);
+    var first = box.querySelector('button:not([hidden])');
+    if (first) first.focus({ preventScroll: true });
+  }
+
+  function closeBox() {
+    if (!openBox) return;
+    openBox.hidden = true;
+    openBox = null;
+    field.focus({ preventScroll: true });
+  }
+
+  document.addEventListener('keydown', function (e) {
+    if (openBox && (e.key === 'Escape' || e.code === 'Escape')) {
+      e.preventDefault();
+      e.stopPropagation();
+      closeBox();
+      return;
+    }
+    // The page's own keys work wherever the keyboard is (the game's field
+    // reads them itself, through the game's keyboard).
+    if (e.target !== field && !e.repeat && Module.calledRun && !e.ctrlKey && !e.metaKey) {
+      var action = e.code === 'F11' || (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) ? 1 :
+        e.code === 'F12' && !e.altKey ? 2 : 0;
+      if (action) {
+        e.preventDefault();
+        pageAction(action);
+      }
+    }
+  }, true);
+  window.addEventListener('resize', function () { if (openBox) placeBox(openBox); fitPaper(); });
+
+  // A box of text lines and buttons ({ label, action }): any button closes
+  // it, then does its action.
+  function messageBox(title, lines, buttons) {
+    var box = document.getElementById('dialog');
+    document.getElementById('dialog-title').textContent = title;
+    var text = document.getElementById('dialog-text');
+    text.textContent = '';
+    lines.forEach(function (line) {
+      var p = document.createElement('p');
+      p.textContent = line;
+      text.appendChild(p);
+    });
+    var row = document.getElementById('dialog-buttons');
+    row.textContent = '';
+    buttons.forEach(function (b) {
+      var el = document.createElement('button');
+      el.type = 'button';
+      el.textContent = b.label;
+      el.addEventListener('click', function () {
+        closeBox();
+        if (b.action) b.action();
+      });
+      row.appendChild(el);
+    });
+    openTheBox(box);
+  }
+
   // ------------------------------------------------------------ the last printout
+  var paper = null; // the printed page's size in inches: { w, h }
+
+  // The printed page as large as the box leaves room for, at its paper's
+  // proportions (a printer's dots are not always square).
+  function fitPaper() {
+    var pc = document.getElementById('printout-canvas');
+    var box = document.getElementById('printout');
+    if (!paper || box.hidden) return;
+    var room = document.getElementById('printout-paper');
+    var head = box.querySelector('.box-head').offsetHeight + document.getElementById('printout-text').offsetHeight + 24;
+    var w = Math.min(window.innerWidth - 40, 1060);
+    var h = parseFloat(box.style.maxHeight) - head;
+    var k = Math.max(0.1, Math.min(w / paper.w, h / paper.h));
+    pc.style.width = Math.floor(paper.w * k) + 'px';
+    pc.style.height = Math.floor(paper.h * k) + 'px';
+    room.style.maxHeight = Math.max(0, h) + 'px';
+  }
+
   function showLastDump() {
     var box = document.getElementById('printout');
     var text = document.getElementById('printout-text');
     var pc = document.getElementById('printout-canvas');
-    box.hidden = false;
+    var save = document.getElementById('printout-save');
     if (!Module._web_decode_last_dump()) {
+      // Nothing printed yet, or nothing readable: the message alone.
+      paper = null;
       text.textContent = Module.UTF8ToString(Module._web_dump_message());
       pc.hidden = true;
+      save.hidden = true;
+      openTheBox(box);
       return;
     }
     var w = Module._web_dump_width(), h = Module._web_dump_height();
@@ -314,37 +459,50 @@ var Module = { tervalor: {} };
     for (var i = 0; i < w * h; ++i) px[i] = dots[i] ? 0xFF000000 : 0xFFFFFFFF;
     g.putImageData(img, 0, 0);
     // The paper at its size: so many dots an inch across and down.
-    var dx = Module._web_dump_dpi_x(), dy = Module._web_dump_dpi_y();
-    pc.style.aspectRatio = (w / dx) + ' / ' + (h / dy);
+    paper = { w: w / Module._web_dump_dpi_x(), h: h / Module._web_dump_dpi_y() };
     pc.hidden = false;
+    save.hidden = false;
     text.textContent = 'Dernière copie d\'écran, telle que l\'imprimante ' +
       Module.UTF8ToString(Module._web_dump_message()) + ' l\'aurait imprimée.';
     Module._web_dump_release();
+    openTheBox(box);
+    fitPaper();
   }
 
   // ------------------------------------------------------------ buttons
-  function button(id, action) {
+  // A page button: its action, then the keyboard back to the game (unless
+  // the action opened a box, or keep is set: a file picker).
+  function button(id, action, keep) {
     document.getElementById(id).addEventListener('click', function () {
       action();
-      field.focus({ preventScroll: true });
+      if (!keep && !openBox) field.focus({ preventScroll: true });
     });
   }
   button('b-fullscreen', toggleFullscreen);
   button('b-screenshot', function () { if (Module.calledRun) screenshot(); });
   button('b-printer', function () {
     var bytes = Module.calledRun ? tervalor.files.read('IMPRIM.PRN') : null;
-    if (!bytes || !bytes.length) { show('Rien n\'a encore été imprimé.', 'info'); return; }
+    if (!bytes || !bytes.length) { flash('Rien n\'a encore été imprimé.'); return; }
     download('IMPRIM.PRN', new Blob([bytes], { type: 'application/octet-stream' }));
   });
   button('b-printout', function () { if (Module.calledRun) showLastDump(); });
-  document.getElementById('printout-close').addEventListener('click', function () {
-    document.getElementById('printout').hidden = true;
-    field.focus({ preventScroll: true });
-  });
+  document.getElementById('printout-close').addEventListener('click', closeBox);
   document.getElementById('printout-save').addEventListener('click', function () {
     document.getElementById('printout-canvas').toBlob(function (blob) {
       download('impression-' + stamp() + '.png', blob);
     }, 'image/png');
+  });
+  var soundButton = document.getElementById('b-sound');
+  function soundShown() {
+    soundButton.textContent = muted ? 'Son coupé' : 'Son';
+    soundButton.setAttribute('aria-pressed', muted ? 'false' : 'true');
+  }
+  soundShown();
+  button('b-sound', function () {
+    muted = !muted;
+    try { localStorage.setItem('tervalor-muted', muted ? '1' : '0'); } catch (e) { /* no storage */ }
+    if (tervalor.audio) tervalor.audio.output.gain.value = muted ? 0 : level;
+    soundShown();
   });
   button('b-reset', function () {
     if (!window.confirm('Réinitialiser Tervalor ?\n\nLes parties sauvegardées, les meilleurs scores et ' +
@@ -355,6 +513,7 @@ var Module = { tervalor: {} };
   function resetFiles() {
     var stop = tervalor.files ? tervalor.files.stop() : Promise.resolve();
     stop.then(function () {
+      if (tervalor.leaving) tervalor.leaving();
       var req = indexedDB.deleteDatabase('/tervalor');
       req.onsuccess = req.onerror = req.onblocked = function () { location.reload(); };
     });
@@ -379,8 +538,15 @@ var Module = { tervalor: {} };
     polled: polled,
     shotTaken: shotTaken,
     ended: function () {
-      show('La partie est terminée. Rechargez la page pour jouer encore.', 'info');
+      ended = true;
+      if (failed || gameSaid) {
+        document.body.classList.add('ended');
+        keyboardShown();
+        return;
+      }
+      show('La partie est terminée. Rechargez la page (F5) pour jouer encore.', 'info');
       document.body.classList.add('ended');
+      keyboardShown();
     },
     polls: 0,
     firstFrameMs: 0,
@@ -412,14 +578,43 @@ var Module = { tervalor: {} };
     pointer: function () { var p = Module._web_pointer(); return { x: p >> 16, y: p & 0xFFFF }; },
     toneHz: function () { return waveHz; },
     reset: resetFiles,
+    // For export.js.
+    page: { download: download, stamp: stamp, flash: flash, box: messageBox, button: button },
   });
 
+  // ------------------------------------------------------------ the page's text
+  // In French; the same in English for a browser set to another language.
+  var french = /^fr\b/i.test(navigator.language || 'fr');
+  document.getElementById('about-fr').hidden = !french;
+  document.getElementById('about-en').hidden = french;
+
+  // ------------------------------------------------------------ failures
+  // One clear French line for each way the game cannot run; the loader's
+  // own lines (in English, for developers) go to the browser's console only.
+  var failed = false;
+  function failure(message) {
+    failed = true;
+    document.body.classList.add('ended');
+    show(message, 'failure');
+  }
+  var gameRunning = false; // main has begun: what it writes on the console is the game's own text
+  var gameSaid = false;     // and it wrote some
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) {
     console.warn(text);
-    consoleBox.hidden = false;
-    consoleBox.textContent += text + '\n';
+    if (gameRunning && !failed && !/^(Aborted|warning|Tervalor:)/.test(text)) {
+      // The game's own message before or outside its screen (a file it
+      // cannot open at start-up), in French: it stays when the game ends.
+      gameSaid = true;
+      show(text.trim(), 'failure');
+    }
   };
+  Module.onRuntimeInitialized = function () { gameRunning = true; };
+  Module.onAbort = function () {
+    failure('Le jeu s\'est arrêté : le module du jeu (tervalor-web.wasm) n\'a pas pu être chargé ou a cessé de ' +
+            'fonctionner. Rechargez la page ; si cela se reproduit, le site est peut-être incomplet.');
+  };
+  tervalor.failure = failure;
   Module.preRun = [function () { tervalor.files.prepare(delivered); }];
   Module.noExitRuntime = true;
 
@@ -434,12 +629,45 @@ var Module = { tervalor: {} };
     var s = document.createElement('script');
     s.src = 'tervalor-web.js';
     s.async = true;
+    s.onerror = function () {
+      failure('Le jeu n\'a pas pu être chargé : le fichier tervalor-web.js manque sur le serveur ou n\'a pas ' +
+              'pu être lu. Rechargez la page ; si cela se reproduit, le site est peut-être incomplet.');
+    };
     document.body.appendChild(s);
   }
 
+  // After one visit the page loads and plays with no network (sw.js): the
+  // offline copy is registered once the game shows its first screen, so
+  // that its fetching never delays the game's.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    setTimeout(function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('Tervalor: no offline copy', e); });
+    }, 500);
+  }
+
+  // Why the page cannot run the game at all, or null.
+  function cannotRun() {
+    if (location.protocol === 'file:') {
+      return 'Cette page doit être servie par un serveur web : ouverte depuis un fichier (file://), le navigateur ' +
+        'refuse d\'y charger le jeu. Dans le dossier du jeu, lancez scripts/serve-web.sh (ou tout serveur de ' +
+        'fichiers statiques, par exemple « python3 -m http.server 8080 » dans le dossier de la page), puis ouvrez ' +
+        'http://127.0.0.1:8080/ dans le navigateur.';
+    }
+    if (typeof WebAssembly !== 'object' || typeof Promise !== 'function' || typeof fetch !== 'function' ||
+        !window.indexedDB || typeof TextEncoder !== 'function') {
+      return 'Ce navigateur est trop ancien pour Tervalor : il y faut WebAssembly et IndexedDB. Ouvrez la page ' +
+        'dans une version récente de Firefox, Chrome, Edge ou Safari.';
+    }
+    return null;
+  }
+  var refusal = cannotRun();
+
   // One game per browser at a time: the files are shared by every tab of
   // this site, and two games writing them would spoil each other's saves.
-  if (navigator.locks && navigator.locks.request) {
+  if (refusal) {
+    failure(refusal);
+  } else if (navigator.locks && navigator.locks.request) {
     navigator.locks.request('tervalor', { ifAvailable: true }, function (lock) {
       if (lock) {
         start();

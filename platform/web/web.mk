@@ -1,11 +1,16 @@
 # The web page build (scripts/build-web.sh runs it):  the whole game, the
 # web backend and the printer-file decoder compiled with Emscripten into
 # tervalor-web.js + tervalor-web.wasm, beside the page (index.html, page.js,
-# page.css) and the delivered data files.
+# page.css, export.js), its offline copy (sw.js), its manifest and icons
+# (drawn by the game's icon code, packaging/make_icons.cpp) and the delivered
+# data files.  OUT holds the page's files only, ready to copy to any static
+# host under any sub-path; the objects and the icon tool go to OBJ.
 #     make -f platform/web/web.mk OUT=build/web      (from the top of the clone)
 
 OUT ?= build/web
+OBJ ?= build/web-obj/$(notdir $(abspath $(OUT)))
 EMXX ?= em++
+HOSTCXX ?= c++
 
 # The game's folders, as the native build takes them.  platform/png.cpp
 # writes PNG files with libpng for the headless and window backends: the
@@ -13,7 +18,7 @@ EMXX ?= em++
 SUBSYSTEMS := platform shell ui game options storage config print help
 SOURCES := $(filter-out platform/png.cpp,$(wildcard $(addsuffix /*.cpp,$(SUBSYSTEMS)) platform/fonts/*.cpp)) \
            $(wildcard platform/web/*.cpp) platform/printer/decode.cpp
-OBJECTS := $(patsubst %.cpp,$(OUT)/obj/%.o,$(SOURCES))
+OBJECTS := $(patsubst %.cpp,$(OBJ)/%.o,$(SOURCES))
 DATA := $(filter-out %.src.txt,$(wildcard data/*))
 
 # The version as the top CMakeLists.txt's project() line writes it.
@@ -26,13 +31,23 @@ LDFLAGS := -O2 -sASYNCIFY -sENVIRONMENT=web -sASYNCIFY_STACK_SIZE=65536 \
            -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8 \
            --js-library platform/web/library.js --pre-js platform/web/files.js
 
-PAGE := $(OUT)/index.html $(OUT)/page.js $(OUT)/page.css $(OUT)/layout.js $(OUT)/touch.js
+PAGE := $(addprefix $(OUT)/,index.html page.js page.css layout.js touch.js export.js sw.js manifest.webmanifest)
+ICONS := $(addprefix $(OUT)/icons/tervalor-,48.png 192.png 512.png)
 DATA_OUT := $(patsubst data/%,$(OUT)/data/%,$(DATA))
 
 all: tervalor-web
-tervalor-web: $(OUT)/tervalor-web.js $(PAGE) $(DATA_OUT)
+tervalor-web: $(OUT)/tervalor-web.js $(PAGE) $(ICONS) $(DATA_OUT)
 
-$(OUT)/obj/%.o: %.cpp
+# The icons: the game's icon code run on this machine.
+$(OBJ)/tervalor-icons: packaging/make_icons.cpp platform/sdl/icon.cpp platform/sdl/icon.h platform/platform.h
+	@mkdir -p $(dir $@)
+	$(HOSTCXX) -std=c++20 -O2 -I. packaging/make_icons.cpp platform/sdl/icon.cpp -lpng -o $@
+
+$(ICONS) &: $(OBJ)/tervalor-icons
+	@mkdir -p $(OUT)/icons
+	$(OBJ)/tervalor-icons --web $(OUT)/icons
+
+$(OBJ)/%.o: %.cpp
 	@mkdir -p $(dir $@)
 	$(EMXX) $(CXXFLAGS) -c $< -o $@
 

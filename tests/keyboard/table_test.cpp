@@ -48,6 +48,7 @@ struct stroke {
     taker taken_by = taker::game;
     bool in_window = true;
     bool in_model = true;
+    bool browsers = false;        // the page leaves it to the browser: nothing for the game, not handled
 };
 
 std::string with_prefix(unsigned mods, const std::string& name) {
@@ -296,8 +297,8 @@ std::vector<stroke> table() {
     add({.what = "£ (no Shift prefix in the script)", .key = pc::key::other, .place = SDL_SCANCODE_RIGHTBRACKET,
          .sym = '$', .code = "BracketRight", .value = "£", .script = "£", .mods = shift, .text = "£",
          .bytes = {0x9C}});
-    add({.what = "§ has no code page 437 byte", .key = pc::key::other, .place = SDL_SCANCODE_SLASH, .sym = '!',
-         .code = "Slash", .value = "§", .script = "§", .mods = shift, .text = "§", .bytes = {}});
+    add({.what = "§ has no code page 437 byte nor a near letter", .key = pc::key::other, .place = SDL_SCANCODE_SLASH,
+         .sym = '!', .code = "Slash", .value = "§", .mods = shift, .text = "§", .bytes = {'?'}});
     add({.what = "dead ^ alone", .key = pc::key::other, .place = SDL_SCANCODE_LEFTBRACKET, .sym = SDLK_CARET,
          .code = "BracketLeft", .value = "Dead", .bytes = {}});
     add({.what = "e after dead ^", .key = pc::key::e, .place = SDL_SCANCODE_E, .sym = 'e', .code = "KeyE",
@@ -310,8 +311,8 @@ std::vector<stroke> table() {
     // AltGr types a character of its own, never an Alt code.
     add({.what = "AltGr+à gives @", .key = pc::key::digit_0, .place = SDL_SCANCODE_0, .sym = 0xE0,
          .code = "Digit0", .value = "@", .mods = altgr, .text = "@", .bytes = {'@'}});
-    add({.what = "AltGr+e gives €, which code page 437 lacks", .key = pc::key::e, .place = SDL_SCANCODE_E,
-         .sym = 'e', .code = "KeyE", .value = "€", .mods = altgr, .text = "€", .bytes = {}});
+    add({.what = "AltGr+e gives €, which code page 437 lacks: EUR", .key = pc::key::e, .place = SDL_SCANCODE_E,
+         .sym = 'e', .code = "KeyE", .value = "€", .mods = altgr, .text = "€", .bytes = {'E', 'U', 'R'}});
     add({.what = "AltGr+x gives »", .key = pc::key::x, .place = SDL_SCANCODE_X, .sym = 'x', .code = "KeyX",
          .value = "»", .mods = altgr, .text = "»", .bytes = {0xAF}});
     add({.what = "Windows' AltGr+x gives »", .key = pc::key::x, .place = SDL_SCANCODE_X, .sym = 'x',
@@ -324,7 +325,7 @@ std::vector<stroke> table() {
     add({.what = "window: right Alt+à typing @", .key = pc::key::digit_0, .place = SDL_SCANCODE_0, .sym = 0xE0,
          .mods = right_alt, .text = "@", .bytes = {'@'}, .in_model = false});
     add({.what = "window: right Alt+e typing €", .key = pc::key::e, .place = SDL_SCANCODE_E, .sym = 'e',
-         .mods = right_alt, .text = "€", .bytes = {}, .in_model = false});
+         .mods = right_alt, .text = "€", .bytes = {'E', 'U', 'R'}, .in_model = false});
     add({.what = "window: right Alt+q typing q", .key = pc::key::q, .place = SDL_SCANCODE_Q, .sym = 'q',
          .mods = right_alt, .text = "q", .bytes = {0, 16}});
     add({.what = "window: right Alt+q typing nothing", .key = pc::key::q, .place = SDL_SCANCODE_Q, .sym = 'q',
@@ -350,6 +351,27 @@ std::vector<stroke> table() {
          .value = "q", .mods = ctrl | alt, .text = "q", .bytes = {0, 16}, .in_window = false});
     add({.what = "page: a keypad key typing no digit moves even with Num Lock on", .key = pc::key::keypad_8,
          .code = "Numpad8", .value = "ArrowUp", .bytes = {0, 72}, .in_window = false, .in_model = false});
+    // The page leaves the browser's own keys to it (the window gives them to
+    // the game): reload, the address bar, find, bookmarks, search, history,
+    // zoom, the tabs, and Tab, which moves to the page's buttons.
+    const struct {
+        pc::key key;
+        unsigned mods;
+    } browsers[] = {
+        {pc::key::f5, plain}, {pc::key::f5, shift}, {pc::key::f5, ctrl}, {pc::key::f5, alt},
+        {pc::key::tab, plain}, {pc::key::tab, shift}, {pc::key::tab, ctrl},
+        {pc::key::r, ctrl}, {pc::key::l, ctrl}, {pc::key::f, ctrl}, {pc::key::g, ctrl}, {pc::key::d, ctrl},
+        {pc::key::e, ctrl}, {pc::key::k, ctrl}, {pc::key::d, alt},
+        {pc::key::left, alt}, {pc::key::right, alt}, {pc::key::home, alt},
+        {pc::key::minus, ctrl}, {pc::key::equals, ctrl}, {pc::key::keypad_plus, ctrl}, {pc::key::keypad_minus, ctrl},
+        {pc::key::page_up, ctrl}, {pc::key::page_down, ctrl},
+        {pc::key::digit_1, ctrl}, {pc::key::digit_2, ctrl}, {pc::key::digit_3, ctrl}, {pc::key::digit_4, ctrl},
+        {pc::key::digit_5, ctrl}, {pc::key::digit_6, ctrl}, {pc::key::digit_7, ctrl}, {pc::key::digit_8, ctrl},
+        {pc::key::digit_9, ctrl}, {pc::key::digit_0, ctrl},
+    };
+    for (stroke& s : t)
+        for (const auto& b : browsers)
+            if (!s.code.empty() && s.key == b.key && s.mods == b.mods) s.browsers = true;
     return t;
 }
 
@@ -444,7 +466,20 @@ TEST(keyboard_table, page) {
         SCOPED_TRACE(s.what);
         taker action = taker::game;
         bool handled = false;
-        EXPECT_EQ(through_page(s, &action, &handled), host_bytes(s));
+        if (s.browsers) {
+            // Left to the browser, which acts on it: nothing of it for the game.
+            platform::web::key_modifiers m;
+            m.shift = s.mods & shift;
+            m.ctrl = s.mods & ctrl;
+            m.alt = s.mods & alt;
+            const platform::web::key_result r = platform::web::key_down(s.code, s.value, m);
+            EXPECT_FALSE(r.handled);
+            EXPECT_EQ(r.bytes.count, 0);
+            EXPECT_EQ(r.action, pc::host_action::none);
+            continue;
+        }
+        const std::vector<int> bytes = through_page(s, &action, &handled);
+        EXPECT_EQ(bytes, host_bytes(s));
         EXPECT_EQ(action, host_action_of(s));
         // Whatever gives the game bytes of its own, or is the page's, is kept from the browser.
         if (s.taken_by != taker::game || (!s.bytes.empty() && s.text.empty())) {

@@ -110,7 +110,7 @@ test('the keypad without Num Lock steps like the cursor keys, and Ctrl+M is Ente
   await context.close();
 });
 
-test('the game\'s keys do nothing in the browser (no scrolling, no focus change, no reload), the typing keys type into the field', async () => {
+test('the game\'s keys do nothing in the browser (no scrolling, no focus change), the typing keys type into the field', async () => {
   const { page, context } = await openGame(env);
   await settled(page);
   await page.evaluate(() => {
@@ -119,15 +119,16 @@ test('the game\'s keys do nothing in the browser (no scrolling, no focus change,
     window.addEventListener('keydown', (e) => { window.prevented[(e.ctrlKey ? 'Ctrl+' : '') + (e.altKey ? 'Alt+' : '') + e.code] = e.defaultPrevented; });
   });
   // In the menu these do nothing but F1 (the help, closed again by Escape)
-  // and Alt+F (the list of saves), last.
-  const keys = ['F5', 'Tab', 'Backspace', 'ArrowDown', 'PageDown', 'Space', 'Control+KeyS', 'Control+KeyP', 'KeyZ',
+  // and Alt+F (the list of saves), last.  (The browser's own keys, F5 and
+  // Tab among them, are left to it: product.test.mjs.)
+  const keys = ['Backspace', 'ArrowDown', 'PageDown', 'Space', 'Control+KeyS', 'Control+KeyP', 'KeyZ',
     'F1', 'Escape', 'Alt+KeyF'];
   for (const k of keys) {
     await page.keyboard.press(k);
     await settled(page);
   }
   const prevented = await page.evaluate(() => window.prevented);
-  for (const k of ['F1', 'Escape', 'F5', 'Tab', 'Backspace', 'ArrowDown', 'PageDown', 'Alt+KeyF', 'Ctrl+KeyS', 'Ctrl+KeyP']) {
+  for (const k of ['F1', 'Escape', 'Backspace', 'ArrowDown', 'PageDown', 'Alt+KeyF', 'Ctrl+KeyS', 'Ctrl+KeyP']) {
     assert.equal(prevented[k], true, `${k} kept from the browser`);
   }
   assert.equal(prevented.Space, false, 'Space types into the field');

@@ -12,9 +12,12 @@
 //     and threads, time on a CPU from /proc/PID/task/TID/schedstat
 //     (nanoseconds) over 10 seconds, in % of one core, min/median/max of
 //     three rounds, the empty page and the game in turn first.
+// The page's offline copy (sw.js) is kept out: it would answer for the
+// empty page, which the browser context makes up, and it only serves a
+// return visit once it runs.
 // Not a test: it prints a table.  Run it after scripts/build-web.sh:
 //     cd tests/web && npm ci && node measure.mjs [LOADS]
-import { readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -50,7 +53,7 @@ async function emptyFirstFrame(page) {
 // ---------------------------------------------------------------- load to first frame
 const first = [], again = [], empty = [];
 for (let i = 0; i < loads; ++i) {
-  const context = await env.browser.newContext();
+  const context = await env.browser.newContext({ serviceWorkers: 'block' });
   await withEmpty(context);
   const page = await context.newPage();
   const emptyLoad = async () => {
@@ -69,9 +72,10 @@ for (let i = 0; i < loads; ++i) {
 }
 
 // ---------------------------------------------------------------- size
-const gz = (name) => gzipSync(readFileSync(join(webDir, name)), { level: 9 }).length;
+const gz = (name) => (existsSync(join(webDir, name)) ? gzipSync(readFileSync(join(webDir, name)), { level: 9 }).length : 0);
 const game = gz('tervalor-web.js') + gz('tervalor-web.wasm');
-const page = gz('index.html') + gz('page.js') + gz('page.css');
+const page = ['index.html', 'page.js', 'page.css', 'layout.js', 'touch.js', 'export.js', 'sw.js', 'manifest.webmanifest', 'icons/tervalor-48.png']
+  .reduce((n, f) => n + gz(f), 0);
 const emptySize = gzipSync(Buffer.from(emptyPage), { level: 9 }).length;
 
 // ---------------------------------------------------------------- CPU while waiting
@@ -112,7 +116,7 @@ async function cpuWhile(page, seconds) {
 
 const cpuEmpty = [], cpuGame = [];
 for (let round = 0; round < 3; ++round) {
-  const ctxCpu = await env.browser.newContext({ viewport: { width: 1320, height: 1040 } });
+  const ctxCpu = await env.browser.newContext({ viewport: { width: 1320, height: 1040 }, serviceWorkers: 'block' });
   await withEmpty(ctxCpu);
   const measureEmpty = async () => {
     const p = await ctxCpu.newPage();

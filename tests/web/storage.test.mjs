@@ -9,7 +9,7 @@ import { join } from 'node:path';
 
 import { twoMoves } from './board.mjs';
 import {
-  differences, expectSame, gameDir, openGame, replay, root, runHeadless, sameBytes, settled, shot, start,
+  differences, expectSame, gameDir, openGame, replay, root, runHeadless, sameBytes, settled, shot, start, stored,
 } from './support.mjs';
 
 let env, moves;
@@ -24,33 +24,6 @@ before(async () => {
 after(async () => { await env.close(); });
 
 const saveAs = (comment) => `key S\nkey N\ntype ${comment}\nkey Enter\n`;
-
-// What IndexedDB holds (read with IndexedDB itself, not the game's view):
-// { name: bytes } of the game's directory.
-function stored(page) {
-  return page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('/tervalor');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const db = open.result;
-      const out = {};
-      const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
-      cursor.onsuccess = (e) => {
-        const c = e.target.result;
-        if (!c) {
-          db.close();
-          resolve(out);
-          return;
-        }
-        if (c.value.contents) {
-          const v = c.value.contents; // an Int8Array or a Uint8Array, as the file system had it
-          out[c.key.replace(/^\/tervalor\//, '')] = Array.from(new Uint8Array(v.buffer, v.byteOffset, v.byteLength));
-        }
-        c.continue();
-      };
-    };
-  }));
-}
 
 // Makes the page's IndexedDB refuse every write while window.refuseStorage
 // is true: the transaction aborts, as it does when the quota is used up.

@@ -110,6 +110,33 @@ function letters(text) {
   return out;
 }
 
+// What IndexedDB holds (read with IndexedDB itself, not the game's view):
+// { name: bytes } of the game's directory.
+export function stored(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/tervalor');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const out = {};
+      const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+      cursor.onsuccess = (e) => {
+        const c = e.target.result;
+        if (!c) {
+          db.close();
+          resolve(out);
+          return;
+        }
+        if (c.value.contents) {
+          const v = c.value.contents; // an Int8Array or a Uint8Array, as the file system had it
+          out[c.key.replace(/^\/tervalor\//, '')] = Array.from(new Uint8Array(v.buffer, v.byteOffset, v.byteLength));
+        }
+        c.continue();
+      };
+    };
+  }));
+}
+
 // ---------------------------------------------------------------- scripts
 const named = {
   escape: 'Escape', esc: 'Escape', enter: 'Enter', return: 'Enter', space: 'Space', backspace: 'Backspace',

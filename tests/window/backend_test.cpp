@@ -425,12 +425,23 @@ TEST(window_azerty, alt_with_a_letter_gives_that_letters_code_whatever_key_it_is
 TEST(window_azerty, altgr_types_its_characters_and_right_alt_alone_is_alt) {
     drain_keys();
     push_key(SDL_SCANCODE_0, 0xE0, KMOD_RALT, "@");     // AltGr+à on AZERTY
-    push_key(SDL_SCANCODE_E, 'e', KMOD_RALT, "€");      // no code page 437 byte: nothing
+    push_key(SDL_SCANCODE_E, 'e', KMOD_RALT, "€");      // no code page 437 byte: folded to EUR
     push_key(SDL_SCANCODE_Q, 'a', KMOD_RALT, "a");      // right Alt that types the letter itself: Alt
     push_key(SDL_SCANCODE_A, 'q', KMOD_RALT);           // Alt with no text at all
     push_key(SDL_SCANCODE_X, 'x', KMOD_LCTRL | KMOD_RALT, "»"); // Windows' AltGr
-    const std::vector<std::uint8_t> expected = {'@', 0, 30, 0, 16, 0xAF};
+    const std::vector<std::uint8_t> expected = {'@', 'E', 'U', 'R', 0, 30, 0, 16, 0xAF};
     EXPECT_EQ(typed(), expected);
+}
+
+TEST(window_keyboard, text_outside_code_page_437_is_folded_to_the_nearest_letters) {
+    drain_keys();
+    // As an input method or a paste hands them over: one text event each.
+    push_key(SDL_SCANCODE_C, 'c', KMOD_NONE, "c");
+    push_key(SDL_SCANCODE_O, 'o', KMOD_NONE, "œ");
+    push_key(SDL_SCANCODE_U, 'u', KMOD_NONE, "ur À “l’été”");
+    push_key(SDL_SCANCODE_5, '5', KMOD_NONE, " – 5€");
+    const std::string want = "coeur A \"l'\x82t\x82\" - 5EUR";
+    EXPECT_EQ(typed(), std::vector<std::uint8_t>(want.begin(), want.end()));
 }
 
 TEST(window_azerty, dead_keys_compose_accented_letters) {

@@ -214,7 +214,12 @@ TEST(window_install, puts_the_game_its_launcher_data_and_desktop_files_under_the
     int status = -1;
     std::string log = install_into(prefix, &status);
     ASSERT_EQ(status, 0) << log;
-    for (const char* f : {"bin/tervalor", "bin/tervalor-launch", "bin/tervalor-prn", "libexec/tervalor/tervalor-message",
+    for (const char* f : {"bin/tervalor", "bin/tervalor-launch", "bin/tervalor-prn", "bin/tervalor-headless",
+                          "libexec/tervalor/tervalor-message",
+                          "share/man/man6/tervalor.6", "share/man/man6/tervalor-launch.6",
+                          "share/man/man1/tervalor-prn.1", "share/man/man1/tervalor-headless.1",
+                          "share/man/fr/man6/tervalor.6", "share/man/fr/man6/tervalor-launch.6",
+                          "share/man/fr/man1/tervalor-prn.1", "share/man/fr/man1/tervalor-headless.1",
                           "share/applications/org.tervalor.Tervalor.desktop",
                           "share/metainfo/org.tervalor.Tervalor.metainfo.xml",
                           "share/icons/hicolor/16x16/apps/org.tervalor.Tervalor.png",
@@ -226,6 +231,12 @@ TEST(window_install, puts_the_game_its_launcher_data_and_desktop_files_under_the
         EXPECT_EQ(read_file(prefix / "share" / "tervalor" / name), read_file(source / "data" / name)) << name;
     }
     EXPECT_FALSE(fs::exists(prefix / "share" / "tervalor" / "AIDE.src.txt"));
+    // The installed launcher and pages carry the project's version.
+    EXPECT_EQ(run_output({(prefix / "bin" / "tervalor-launch").string(), "--version"}, {}, 20000, &status),
+              std::string("tervalor-launch ") + TERVALOR_VERSION + "\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(read_file(prefix / "share/man/fr/man6/tervalor.6").find(std::string("\"Tervalor ") + TERVALOR_VERSION + "\""),
+              std::string::npos);
     EXPECT_EQ(read_png_file(prefix / "share/icons/hicolor/48x48/apps/org.tervalor.Tervalor.png").width, 48);
 
     // The desktop files pass their validators where these are installed.

@@ -252,6 +252,10 @@ int report() {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--version" && argc == 2) {
+        std::printf("tervalor-aide %s\n", TERVALOR_VERSION);
+        return 0;
+    }
     if (mode == "check" && argc == 3) {
         std::string bytes;
         if (!read_whole(argv[2], bytes)) {
@@ -281,6 +285,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::fprintf(stderr, "usage: tervalor-aide build SOURCE OUTPUT\n"
-                         "       tervalor-aide check AIDE.TXT\n");
+                         "       tervalor-aide check AIDE.TXT\n"
+                         "       tervalor-aide --version\n");
     return 2;
 }

@@ -34,6 +34,7 @@ void usage(std::FILE* to) {
         "  --pdf FILE      also write a PDF of all the pages\n"
         "  --no-png        write no PNG\n"
         "  --check         only check that the file can be read; write nothing\n"
+        "  --version       print the version and exit\n"
         "\n"
         "Exit status: 0 done, 1 the file holds something this printer would not print\n"
         "as expected (the message says what and where), 2 bad command line or file error.\n",
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
         };
         if (arg == "--help" || arg == "-h") {
             usage(stdout);
+            return exit_ok;
+        } else if (arg == "--version") {
+            std::printf("tervalor-prn %s\n", TERVALOR_VERSION);
             return exit_ok;
         } else if (arg == "--printer") {
             const char* v = value("--printer");

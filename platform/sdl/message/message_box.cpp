@@ -7,10 +7,15 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tervalor-message %s\n", TERVALOR_VERSION);
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: tervalor-message TITLE TEXT\n");
+        std::fprintf(stderr, "usage: tervalor-message TITLE TEXT\n       tervalor-message --version\n");
         return 2;
     }
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[1], argv[2], nullptr) != 0) {
