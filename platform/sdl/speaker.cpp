@@ -59,6 +59,14 @@ std::int64_t now_ns() {
         .count();
 }
 
+// The game's timeline: the real clock less what the game's delays
+// overran (0 <= behind_ns <= late_limit_ns).
+struct game_timeline {
+    std::int64_t behind_ns = 0;
+    std::int64_t delay_began_ns = 0;
+};
+game_timeline timeline;
+
 void SDLCALL fill(void*, Uint8* stream, int len) {
     auto* out = reinterpret_cast<std::int16_t*>(stream);
     int n = len / static_cast<int>(sizeof(std::int16_t));
@@ -211,16 +219,20 @@ void speaker_tone(int hz) {
         if (!open_device()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     if (dev.id == 0) return;
-    std::int64_t t = now_ns();
+    const std::int64_t real = now_ns();
     SDL_LockAudioDevice(dev.id);
     const std::int64_t lead = 3 * dev.buffer;
     const bool idle = dev.count == 0 && dev.synth.silent();
     if (dev.paused || idle) {
         // Out of silence: this note starts a little ahead of what the card
         // has taken, and the notes after it keep their distances from it.
+        // Nothing sounds, so the timeline goes back on the real clock here
+        // without a note heard longer or shorter.
+        timeline.behind_ns = 0;
         dev.base_sample = dev.rendered + lead;
-        dev.base_ns = t;
+        dev.base_ns = real;
     }
+    const std::int64_t t = real - timeline.behind_ns;
     std::int64_t at = dev.base_sample + (t - dev.base_ns) * static_cast<std::int64_t>(dev.synth.rate) /
                                             1000000000;
     if (at < dev.rendered) {
@@ -236,12 +248,24 @@ void speaker_tone(int hz) {
     }
     dev.queue[(dev.head + dev.count) % queue_size] = {at, hz};
     ++dev.count;
-    dev.last_sound_ns = t;
+    dev.last_sound_ns = real;
     SDL_UnlockAudioDevice(dev.id);
     if (dev.paused && hz > 0) {
         SDL_PauseAudioDevice(dev.id, 0);
         dev.paused = false;
     }
+}
+
+void speaker_delay_begins() { timeline.delay_began_ns = now_ns(); }
+
+void speaker_delay_ends(int ms) {
+    // The real wait is never shorter than asked; what it ran over is kept
+    // off the timeline while it stays small.  Past the limit the notes
+    // would come later than the card's lead allows: the timeline goes back
+    // on the real clock (the note playing then is heard longer).
+    const std::int64_t over = now_ns() - timeline.delay_began_ns - std::int64_t{ms} * 1'000'000;
+    timeline.behind_ns += std::max<std::int64_t>(over, 0);
+    if (timeline.behind_ns > late_limit_ns) timeline.behind_ns = 0;
 }
 
 speaker_format speaker_output() {

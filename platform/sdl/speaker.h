@@ -5,9 +5,10 @@
 // speaker was loud, a headset is not the place for it.
 //
 // The game times its notes with delays (sound, delay, nosound), so each
-// change is stamped with the moment it was asked for and lands at the same
-// distance in the sample stream: a 40 ms beep lasts 40 ms of samples
-// whatever the size of the sound card's buffers.
+// change is stamped with the moment it was asked for on the game's own
+// timeline and lands at the same distance in the sample stream: a 40 ms
+// beep lasts 40 ms of samples whatever the size of the sound card's
+// buffers, and whatever a busy machine added to the real wait.
 //
 // Without a sound device the speaker is silent; the game's timing is
 // unchanged because the delays are the game's own.
@@ -38,6 +39,15 @@ void open_speaker();
 void close_speaker();
 // A tone (hz > 0) or silence (0), from now on.
 void speaker_tone(int hz);
+// The game's timeline, on which tone changes are stamped: the real clock,
+// except that a delay of the game moves it on by exactly its length.  The
+// window calls speaker_delay_begins() as a delay starts and
+// speaker_delay_ends(ms) when it is over.  A wait that ran later than the
+// timeline by more than late_limit_ns puts the timeline back on the real
+// clock.
+void speaker_delay_begins();
+void speaker_delay_ends(int ms);
+constexpr long long late_limit_ns = 25'000'000;
 // Called now and then from the main loop: lets the device rest after a
 // while of silence, so that an idle game costs no sound processing.
 void speaker_idle();

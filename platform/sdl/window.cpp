@@ -572,6 +572,7 @@ void poll(poll_kind kind) {
 }
 
 void sleep_ms(int ms) {
+    speaker_delay_begins();
     recorder::slept(ms);
     const auto deadline = clock_type::now() + std::chrono::milliseconds(ms);
     pump();
@@ -606,6 +607,7 @@ void sleep_ms(int ms) {
             std::this_thread::sleep_until(deadline);
         }
     }
+    speaker_delay_ends(ms);
 }
 
 std::int64_t ticks_ms() {

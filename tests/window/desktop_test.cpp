@@ -85,6 +85,45 @@ bool wait_geometry(const xvfb& x, const std::string& id, const std::string& want
     return false;
 }
 
+// A window manager runs on the display: windows mapped from now on are
+// framed and given the keyboard.
+bool wait_window_manager(const xvfb& x) {
+    const std::int64_t end = now_ms() + 15000;
+    while (now_ms() < end) {
+        if (run_output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, {x.env()}).find("window id") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// Openbox has framed the window and given it the keyboard: keys typed
+// now reach the game.
+bool wait_managed(const xvfb& x, const std::string& id) {
+    const std::int64_t end = now_ms() + 15000;
+    while (now_ms() < end) {
+        if (run_output({"xprop", "-id", id, "_NET_FRAME_EXTENTS"}, {x.env()}).find(" = ") != std::string::npos &&
+            run_output({"xdotool", "getwindowfocus"}, {x.env()}).find(id) == 0)
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// The window's screen once the game has drawn what it had to: the same
+// (the clock aside) in two shots a moment apart.
+image settled_screen(const xvfb& x, const std::string& id) {
+    image last = without_clock(window_shot(x, id));
+    const std::int64_t end = now_ms() + 10000;
+    while (now_ms() < end) {
+        std::this_thread::sleep_for(100ms);
+        image next = without_clock(window_shot(x, id));
+        if (!next.empty() && differing_pixels(next, last) == 0) break;
+        last = std::move(next);
+    }
+    return last;
+}
+
 } // namespace
 
 TEST(window_fullscreen, f11_and_alt_enter_fill_the_desktop_sharply_and_come_back) {
@@ -92,35 +131,40 @@ TEST(window_fullscreen, f11_and_alt_enter_fill_the_desktop_sharply_and_come_back
     xvfb x;
     ASSERT_TRUE(x.start(1920, 1080));
     child wm = spawn({"openbox"}, {}, {x.env()}, false, -1, "/dev/null");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(wait_window_manager(x)) << "openbox did not start";
     fs::path dir = game_dir("fullscreen");
     child game = spawn({TERVALOR_WINDOW}, dir.string(), {x.env(), "SDL_AUDIODRIVER=dummy", "HOME=" + dir.string()});
     std::string id = find_window(x, "^Tervalor$", 20000);
     ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(wait_managed(x, id)) << "openbox never framed and focused the window";
     ASSERT_TRUE(wait_geometry(x, id, "1280x960"));
-    std::this_thread::sleep_for(500ms);
-    // The clock may tick between two looks: a few tries.
+    // The clock may tick between two looks, and a stale windowed shot
+    // (taken before the game drew the pointer) never matches: a few tries.
     long differ = -1;
     for (int attempt = 0; attempt < 3 && differ != 0; ++attempt) {
         // The pointer on screen pixel (450, 300) in both pictures.
         xdotool(x, {"mousemove", "--window", id, "901", "601"});
-        std::this_thread::sleep_for(300ms);
-        image windowed = window_shot(x, id);
+        const image windowed = settled_screen(x, id);
         xdotool(x, {"key", "F11"});
         ASSERT_TRUE(wait_geometry(x, id, "1920x1080"));
         xdotool(x, {"mousemove", "--window", id, std::to_string(240 + static_cast<int>(450.5 * 2.25)),
                     std::to_string(static_cast<int>(300.5 * 2.25))});
-        std::this_thread::sleep_for(300ms);
-        image full = window_shot_full(x, id);
-        ASSERT_EQ(full.width, 1920);
-        differ = differing_pixels(without_clock(screen_from_picture(full)), without_clock(windowed));
+        // The game redraws at the new size and moves its pointer: until the
+        // picture shows the windowed screen, or a while has passed.
+        image full;
+        const std::int64_t end = now_ms() + 5000;
+        do {
+            full = window_shot_full(x, id);
+            ASSERT_EQ(full.width, 1920);
+            differ = differing_pixels(without_clock(screen_from_picture(full)), windowed);
+            if (differ != 0) std::this_thread::sleep_for(50ms);
+        } while (differ != 0 && now_ms() < end);
         long bars = 0;
         for (int yy = 0; yy < 1080; yy += 7)
             for (int xx : {0, 100, 239, 1680, 1800, 1919}) bars += full.at(xx, yy) != 0;
         EXPECT_EQ(bars, 0) << "the bars beside the picture are black";
         xdotool(x, {"key", "alt+Return"});
         ASSERT_TRUE(wait_geometry(x, id, "1280x960"));
-        std::this_thread::sleep_for(300ms);
     }
     EXPECT_EQ(differ, 0) << "the fullscreen picture shows the same screen";
     ::kill(game.pid, SIGTERM);
@@ -186,11 +230,15 @@ TEST(window_desktop_depth, a_16_bit_display_shows_the_same_colours) {
                        {x.env(), "SDL_AUDIODRIVER=dummy", "HOME=" + dir.string(), "LD_PRELOAD=" + faketime,
                         "FAKETIME=2026-01-01 12:00:00", "FAKETIME_DONT_FAKE_MONOTONIC=1"});
     std::string id = find_window(x, "^Tervalor$", 20000);
-    ASSERT_FALSE(id.empty());
     fs::path hdir = game_dir("depth16-headless");
     run_headless(hdir, "shot first.png\n");
     image expected = read_png_file(hdir / "first.png");
-    ASSERT_EQ(expected.width, 640);
+    if (id.empty() || expected.width != 640) {
+        // The game goes too: left running, it would hold the test's output.
+        ::kill(game.pid, SIGKILL);
+        wait_exit(game, 5000);
+        FAIL() << (id.empty() ? "no window named Tervalor" : "no headless shot");
+    }
     long wrong = -1;
     const std::int64_t end = now_ms() + 10000;
     while (wrong != 0 && now_ms() < end) {

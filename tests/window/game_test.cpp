@@ -4,9 +4,10 @@
 // must equal the headless shot pixel for pixel.
 //
 // Both runs see the same date: the window runs under faketime from
-// 2026-01-01 12:00:00 at the real pace; the headless script sets its clock
-// to the second each action was taken in (or the next, which is tried
-// too), and to the second the window shows before each shot.  The deal of
+// 2026-01-01 12:00:00, counted from the moment the test starts it, at the
+// real pace; the headless script sets its clock to the second each action
+// was taken in (or the one before or after, which are tried too), and to
+// the second the window shows before each shot.  The deal of
 // a new board depends on the current second: the key that deals is sent
 // early in a second.
 
@@ -14,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,7 +53,21 @@ public:
         home_ = dir_.parent_path() / (name + "-home");
         fs::remove_all(home_);
         fs::create_directories(home_);
+        // The game's clock is the real one moved to 2026-01-01 12:00:00 at
+        // this moment: an offset, not a start time (which libfaketime would
+        // count from whenever the game got going, late on a loaded machine).
+        std::tm noon{};
+        noon.tm_year = 2026 - 1900;
+        noon.tm_mday = 1;
+        noon.tm_hour = 12;
+        noon.tm_isdst = -1;
+        const auto real = std::chrono::system_clock::now();
         started_ = now_ms();
+        const double offset =
+            static_cast<double>(std::mktime(&noon)) -
+            std::chrono::duration<double>(real.time_since_epoch()).count();
+        char faked[32];
+        std::snprintf(faked, sizeof faked, "FAKETIME=%+.3f", offset);
         // libfaketime preloaded into the game itself (the faketime command
         // would stand between the test and the game).
         std::string faketime;
@@ -60,7 +79,7 @@ public:
             return;
         }
         game_ = spawn({TERVALOR_WINDOW}, dir_.string(),
-                      {server_.env(), "LD_PRELOAD=" + faketime, "FAKETIME=@2026-01-01 12:00:00",
+                      {server_.env(), "LD_PRELOAD=" + faketime, faked,
                        "FAKETIME_DONT_FAKE_MONOTONIC=1", "SDL_AUDIODRIVER=dummy", "HOME=" + home_.string()});
         window_ = find_window(server_, "^Tervalor$", 20000);
         if (window_.empty()) ADD_FAILURE() << "no window named Tervalor";
@@ -103,8 +122,10 @@ public:
     // Waits until the window shows what the headless program shows at this
     // point of the script.
     void expect_same_screen(const std::string& what, int timeout_ms = 15000) {
-        // The actions not matched yet: each was taken in the second it was
-        // sent or in the next.
+        // The actions not matched yet.  The status line shows the second
+        // of the game's last look at its clock before it took the action,
+        // which is the second the action was sent in, the one after, or
+        // the one before (the game looks, then waits 200 ms for input).
         std::vector<std::size_t> open;
         for (std::size_t i = 0; i < entries_.size(); ++i)
             if (entries_[i].chosen < 0) open.push_back(i);
@@ -118,10 +139,22 @@ public:
             last = window_shot(server_, window_);
             const int after = second_now();
             closest_diff = -1;
-            for (unsigned combo = 0; combo < (1u << open.size()); ++combo) {
+            unsigned combos = 1;
+            for (std::size_t k = 0; k < open.size(); ++k) combos *= 3;
+            for (unsigned combo = 0; combo < combos; ++combo) {
+                // The clock never goes back: each action's second is at
+                // least the one of the action before it.
                 std::vector<int> clocks;
-                for (std::size_t k = 0; k < open.size(); ++k)
-                    clocks.push_back(entries_[open[k]].sent + ((combo >> k) & 1));
+                int previous = 0;
+                const std::size_t first_open = open.empty() ? entries_.size() : open[0];
+                for (std::size_t i = 0; i < first_open; ++i) previous = std::max(previous, entries_[i].chosen);
+                bool forward = true;
+                for (unsigned k = 0, c = combo; k < open.size(); ++k, c /= 3) {
+                    clocks.push_back(entries_[open[k]].sent - 1 + static_cast<int>(c % 3));
+                    forward = forward && clocks.back() >= previous;
+                    previous = clocks.back();
+                }
+                if (!forward) continue;
                 for (int shown = before - 1; shown <= after + 1; ++shown) {
                     const image& h = headless_shot(open, clocks, shown);
                     const long d = differing_pixels(last, h);
