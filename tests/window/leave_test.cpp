@@ -144,6 +144,7 @@ public:
         while (now_ms() < end) {
             int st = 0;
             if (::waitpid(game_.pid, &st, WNOHANG) == game_.pid) {
+                forget_child(game_.pid);
                 game_.pid = -1;
                 return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
             }

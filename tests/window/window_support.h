@@ -47,6 +47,28 @@ struct child {
     int out_fd = -1; // standard output, when captured
 };
 
+// Every child started and not yet reaped.  A test that stops on a failed
+// check may leave one running (a game, a window manager, an X server); it is
+// ended with the test's process, so that it never keeps ctest's output open
+// and hangs the run.
+inline std::vector<pid_t>& unreaped_children() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+inline void end_unreaped_children() {
+    for (pid_t pid : unreaped_children()) {
+        ::kill(-pid, SIGKILL); // its own process group, with what it started
+        ::kill(pid, SIGKILL);
+    }
+    unreaped_children().clear();
+}
+
+inline void forget_child(pid_t pid) {
+    auto& pids = unreaped_children();
+    pids.erase(std::remove(pids.begin(), pids.end(), pid), pids.end());
+}
+
 // Starts argv[0] (searched on PATH) in folder cwd with the extra
 // environment variables env ("NAME=value").  Standard input is /dev/null;
 // standard output is captured when capture is set.
@@ -79,6 +101,11 @@ inline child spawn(const std::vector<std::string>& argv, const std::string& cwd 
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
+    // The list first, so that it outlives the handler that reads it at exit.
+    std::vector<pid_t>& unreaped = unreaped_children();
+    static const bool ended_at_exit = std::atexit(end_unreaped_children) == 0;
+    (void)ended_at_exit;
+    if (pid > 0) unreaped.push_back(pid);
     child c;
     c.pid = pid;
     if (capture) {
@@ -97,6 +124,7 @@ inline int wait_exit(child& c, int timeout_ms) {
         int status = 0;
         pid_t r = ::waitpid(c.pid, &status, WNOHANG);
         if (r == c.pid) {
+            forget_child(c.pid);
             c.pid = -1;
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
@@ -105,6 +133,7 @@ inline int wait_exit(child& c, int timeout_ms) {
     }
     ::kill(c.pid, SIGKILL);
     ::waitpid(c.pid, nullptr, 0);
+    forget_child(c.pid);
     c.pid = -1;
     return -1;
 }
@@ -112,7 +141,9 @@ inline int wait_exit(child& c, int timeout_ms) {
 inline bool running(const child& c) {
     if (c.pid <= 0) return false;
     int status;
-    return ::waitpid(c.pid, &status, WNOHANG) == 0;
+    const pid_t r = ::waitpid(c.pid, &status, WNOHANG);
+    if (r == c.pid) forget_child(c.pid);
+    return r == 0;
 }
 
 // Runs a command to its end (at most timeout_ms) and returns its output.
