@@ -157,7 +157,10 @@ void drop_shm() {
 void open_shm(int screen_w, int screen_h) {
     int major = 0, minor = 0;
     Bool shared_pixmaps = False;
-    if (!XShmQueryVersion(pic.display, &major, &minor, &shared_pixmaps)) return;
+    int opcode = 0, event = 0, error = 0; // (asked first: Xext says on the terminal when it is missing)
+    if (!XQueryExtension(pic.display, "MIT-SHM", &opcode, &event, &error) ||
+        !XShmQueryVersion(pic.display, &major, &minor, &shared_pixmaps))
+        return;
     pic.shm_bytes = static_cast<std::size_t>(screen_w) * screen_h * 4;
     pic.shm.shmid = ::shmget(IPC_PRIVATE, pic.shm_bytes, IPC_CREAT | 0600);
     if (pic.shm.shmid < 0) return;
@@ -204,8 +207,11 @@ bool x11_picture_start(SDL_Window* window) {
     if (!XGetWindowAttributes(display, xwindow, &a) || a.visual == nullptr) return false;
     const Visual* v = a.visual;
     const int rs = shift_of(v->red_mask), gs = shift_of(v->green_mask), bs = shift_of(v->blue_mask);
-    if (v->c_class != TrueColor || (a.depth != 24 && a.depth != 32) || rs < 0 || gs < 0 || bs < 0 || rs == gs ||
-        gs == bs || rs == bs)
+    // (SDL takes a DirectColor visual where the server has one, with a
+    // colour map that passes every channel through as it is: the same
+    // pixels as TrueColor.)
+    if ((v->c_class != TrueColor && v->c_class != DirectColor) || (a.depth != 24 && a.depth != 32) || rs < 0 ||
+        gs < 0 || bs < 0 || rs == gs || gs == bs || rs == bs)
         return false;
     pic.display = display;
     pic.window = xwindow;

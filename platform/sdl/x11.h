@@ -28,10 +28,11 @@ bool window_manager_running(SDL_Window* window);
 // segment when the server offers one (MIT-SHM) and has read the previous
 // one; everything else is written into the connection.
 //
-// Only for a window on X11 whose visual is TrueColor of depth 24 or 32 with
-// 8-bit channels at bits 0, 8 and 16, 32 bits a pixel: x11_picture_start
-// says false otherwise (another video driver, another visual, anything
-// that fails), and the window uses SDL's surface as before.
+// Only for a window on X11 whose visual is TrueColor (or DirectColor, as
+// SDL sets it up: each channel passed through) of depth 24 or 32, with 8-bit
+// channels at bits 0, 8 and 16, 32 bits a pixel: x11_picture_start says
+// false otherwise (another video driver, another visual, anything that
+// fails), and the window uses SDL's surface as before.
 struct x11_pixels {
     std::uint32_t* pixels = nullptr; // row after row, pitch pixels apart
     int width = 0, height = 0, pitch = 0;
