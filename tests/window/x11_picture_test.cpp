@@ -16,8 +16,13 @@
 
 #include <X11/Xlib.h> // after gtest, whose names its macros would take
 
-#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 
 using namespace window_test;
 
@@ -155,6 +160,60 @@ TEST_P(window_x11_picture, redraws_what_another_window_covered) {
     EXPECT_EQ(wrong_pixels(), 0);
     XDestroyWindow(d, cover);
     XCloseDisplay(d);
+}
+
+// Fills a square of side screen pixels from (x0, y0) with colour c.
+void fill_square(int x0, int y0, int side, std::uint8_t c) {
+    for (int y = y0; y < y0 + side; ++y)
+        for (int x = x0; x < x0 + side; ++x) platform::framebuffer()[y * 640 + x] = c;
+    platform::screen_changed(x0, y0, x0 + side - 1, y0 + side - 1);
+}
+
+TEST_P(window_x11_picture, presents_while_the_server_reads_nothing_and_shows_all_once_it_does) {
+    if (GetParam().path[0] == 0) GTEST_SKIP() << "SDL's surface waits for the server at every update";
+    draw_pattern(7);
+    settle();
+    ASSERT_EQ(wrong_pixels(), 0);
+    // Another client holds the server: it reads nothing from the game.  A
+    // present that waited for the server would never return (the watch
+    // ends the test instead).
+    Display* d = XOpenDisplay(server_.display.c_str());
+    ASSERT_NE(d, nullptr);
+    XGrabServer(d);
+    XSync(d, False);
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread watch([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
+            std::fprintf(stderr, "a present waited for the X server\n");
+            end_unreaped_children();
+            std::abort();
+        }
+    });
+    // Two areas in two presents.  With shared memory, 128 x 128 window
+    // pixels each (as few as go through the segment): the first through
+    // the segment, which the server has not read when the second comes;
+    // the second may not take its place there.  Without, smaller ones:
+    // everything a present sends waits in the connection, which holds
+    // less than two of those.
+    const int side = std::string(GetParam().path) == "x11-shm" ? 64 : 32;
+    fill_square(100, 100, side, 1);
+    platform::key_waiting();
+    fill_square(400, 250, side, 2);
+    platform::key_waiting();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+    }
+    cv.notify_one();
+    watch.join();
+    XUngrabServer(d);
+    XSync(d, False);
+    XCloseDisplay(d);
+    settle();
+    EXPECT_EQ(wrong_pixels(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
