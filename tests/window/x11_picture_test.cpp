@@ -1,7 +1,8 @@
 // The window's picture on X servers of three kinds: one that shares memory
 // (the picture sent by the window itself, large areas through a shared
-// segment), one without MIT-SHM (sent through the connection alone) and a
-// 16-bit screen (SDL's surface, as before).  On each the window shows the
+// segment; SDL's DirectColor visual and a TrueColor one), one without
+// MIT-SHM (sent through the connection alone) and a 16-bit screen (SDL's
+// surface, as before).  On each the window shows the
 // framebuffer after whole frames drawn one after another faster than they
 // can be shown, after small changes, and after another window covered it
 // and went away.
@@ -33,6 +34,7 @@ struct server_case {
     int depth;
     std::vector<std::string> options;
     const char* path; // what carries the picture: platform::sdl::x11_picture_path()
+    bool true_colour = false; // SDL told to take a TrueColor visual rather than a DirectColor one
 };
 
 void PrintTo(const server_case& c, std::ostream* os) { *os << c.name; }
@@ -41,6 +43,8 @@ class window_x11_picture : public ::testing::TestWithParam<server_case> {
 protected:
     void SetUp() override {
         const server_case& c = GetParam();
+        if (c.true_colour) ::setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 1);
+        else ::unsetenv("SDL_VIDEO_X11_NODIRECTCOLOR");
         ASSERT_TRUE(server_.start(1920, 1080, c.depth, c.options)) << "Xvfb did not start";
         id_ = open_window_here(server_, fs::current_path() / (std::string("x11-picture-home-") + c.name));
         ASSERT_FALSE(id_.empty()) << "no window named Tervalor";
@@ -103,6 +107,13 @@ void draw_pattern(int seed) {
 
 TEST_P(window_x11_picture, is_carried_as_the_server_allows) {
     EXPECT_STREQ(platform::sdl::x11_picture_path(), GetParam().path);
+    if (GetParam().depth != 24) return;
+    Display* d = XOpenDisplay(server_.display.c_str());
+    ASSERT_NE(d, nullptr);
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(d, std::stoul(id_), &a));
+    EXPECT_EQ(a.visual->c_class, GetParam().true_colour ? TrueColor : DirectColor) << "the visual SDL took";
+    XCloseDisplay(d);
 }
 
 TEST_P(window_x11_picture, shows_the_last_of_whole_frames_drawn_one_after_another) {
@@ -169,8 +180,11 @@ void fill_square(int x0, int y0, int side, std::uint8_t c) {
     platform::screen_changed(x0, y0, x0 + side - 1, y0 + side - 1);
 }
 
-TEST_P(window_x11_picture, presents_while_the_server_reads_nothing_and_shows_all_once_it_does) {
-    if (GetParam().path[0] == 0) GTEST_SKIP() << "SDL's surface waits for the server at every update";
+// The window's own pixels only: SDL's surface waits for the server at every
+// update.
+class window_x11_own_picture : public window_x11_picture {};
+
+TEST_P(window_x11_own_picture, presents_while_the_server_reads_nothing_and_shows_all_once_it_does) {
     draw_pattern(7);
     settle();
     ASSERT_EQ(wrong_pixels(), 0);
@@ -216,9 +230,16 @@ TEST_P(window_x11_picture, presents_while_the_server_reads_nothing_and_shows_all
     EXPECT_EQ(wrong_pixels(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    servers, window_x11_picture,
-    ::testing::Values(server_case{"shared_memory", 24, {}, "x11-shm"},
-                      server_case{"no_shared_memory", 24, {"-extension", "MIT-SHM"}, "x11"},
-                      server_case{"sixteen_bits", 16, {}, ""}),
-    [](const ::testing::TestParamInfo<server_case>& info) { return std::string(info.param.name); });
+namespace {
+const server_case shared_memory{"shared_memory", 24, {}, "x11-shm"};
+const server_case no_shared_memory{"no_shared_memory", 24, {"-extension", "MIT-SHM"}, "x11"};
+const server_case true_colour{"true_colour", 24, {}, "x11-shm", true};
+const server_case sixteen_bits{"sixteen_bits", 16, {}, ""};
+
+std::string case_name(const ::testing::TestParamInfo<server_case>& info) { return info.param.name; }
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(servers, window_x11_picture, ::testing::Values(shared_memory, no_shared_memory, true_colour, sixteen_bits),
+                         case_name);
+INSTANTIATE_TEST_SUITE_P(servers, window_x11_own_picture, ::testing::Values(shared_memory, no_shared_memory),
+                         case_name);
