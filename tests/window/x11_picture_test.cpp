@@ -51,7 +51,14 @@ protected:
         opened_ = true;
     }
     void TearDown() override {
+        if (other_) XCloseDisplay(other_);
         if (opened_) platform::stop();
+    }
+
+    // A connection of the test's own to the server.
+    Display* other_client() {
+        if (other_ == nullptr) other_ = XOpenDisplay(server_.display.c_str());
+        return other_;
     }
 
     // Lets the backend present (an input poll does).
@@ -93,6 +100,7 @@ protected:
     xvfb server_;
     std::string id_;
     bool opened_ = false;
+    Display* other_ = nullptr;
 };
 
 void draw_pattern(int seed) {
@@ -103,17 +111,24 @@ void draw_pattern(int seed) {
     platform::screen_changed(0, 0, platform::screen_width - 1, platform::screen_height - 1);
 }
 
+
+// Fills a square of side screen pixels from (x0, y0) with colour c.
+void fill_square(int x0, int y0, int side, std::uint8_t c) {
+    for (int y = y0; y < y0 + side; ++y)
+        for (int x = x0; x < x0 + side; ++x) platform::framebuffer()[y * 640 + x] = c;
+    platform::screen_changed(x0, y0, x0 + side - 1, y0 + side - 1);
+}
+
 } // namespace
 
 TEST_P(window_x11_picture, is_carried_as_the_server_allows) {
     EXPECT_STREQ(platform::sdl::x11_picture_path(), GetParam().path);
     if (GetParam().depth != 24) return;
-    Display* d = XOpenDisplay(server_.display.c_str());
+    Display* d = other_client();
     ASSERT_NE(d, nullptr);
     XWindowAttributes a{};
     ASSERT_TRUE(XGetWindowAttributes(d, std::stoul(id_), &a));
     EXPECT_EQ(a.visual->c_class, GetParam().true_colour ? TrueColor : DirectColor) << "the visual SDL took";
-    XCloseDisplay(d);
 }
 
 TEST_P(window_x11_picture, shows_the_last_of_whole_frames_drawn_one_after_another) {
@@ -154,7 +169,7 @@ TEST_P(window_x11_picture, redraws_what_another_window_covered) {
     // A window of the test's over the whole screen, then gone: the server
     // keeps nothing of what it covered and asks the game's window to draw
     // it again.
-    Display* d = XOpenDisplay(server_.display.c_str());
+    Display* d = other_client();
     ASSERT_NE(d, nullptr);
     XSetWindowAttributes a{};
     a.override_redirect = True;
@@ -170,14 +185,6 @@ TEST_P(window_x11_picture, redraws_what_another_window_covered) {
     settle();
     EXPECT_EQ(wrong_pixels(), 0);
     XDestroyWindow(d, cover);
-    XCloseDisplay(d);
-}
-
-// Fills a square of side screen pixels from (x0, y0) with colour c.
-void fill_square(int x0, int y0, int side, std::uint8_t c) {
-    for (int y = y0; y < y0 + side; ++y)
-        for (int x = x0; x < x0 + side; ++x) platform::framebuffer()[y * 640 + x] = c;
-    platform::screen_changed(x0, y0, x0 + side - 1, y0 + side - 1);
 }
 
 // The window's own pixels only: SDL's surface waits for the server at every
@@ -191,7 +198,7 @@ TEST_P(window_x11_own_picture, presents_while_the_server_reads_nothing_and_shows
     // Another client holds the server: it reads nothing from the game.  A
     // present that waited for the server would never return (the watch
     // ends the test instead).
-    Display* d = XOpenDisplay(server_.display.c_str());
+    Display* d = other_client();
     ASSERT_NE(d, nullptr);
     XGrabServer(d);
     XSync(d, False);
@@ -225,7 +232,6 @@ TEST_P(window_x11_own_picture, presents_while_the_server_reads_nothing_and_shows
     watch.join();
     XUngrabServer(d);
     XSync(d, False);
-    XCloseDisplay(d);
     settle();
     EXPECT_EQ(wrong_pixels(), 0);
 }
