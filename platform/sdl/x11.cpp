@@ -75,16 +75,21 @@ struct picture_state {
     XImage* image = nullptr;                  // over pixels
     std::unique_ptr<std::uint32_t[]> pixels;  // the window's picture
     x11_pixels format;
-    // The shared segment: large rectangles are copied into it, packed, and
-    // put from there; it is written again only once the server has read
-    // it (it answers each put with a completion event: the connection has
-    // seen the answer to the last put, or to anything after it).
-    XShmSegmentInfo shm{};
-    bool have_shm = false;
-    std::size_t shm_bytes = 0;
-    XImage* shm_image = nullptr;
-    unsigned long shm_last_put = 0;     // sequence number of the last put from it
-    bool shm_busy = false;
+    // Two shared segments: the large rectangles of a present are copied
+    // into one, packed, and put from there; a segment is written again only
+    // once the server has read it (it answers each put with a completion
+    // event: the connection has seen the answer to the segment's last put,
+    // or to anything after it).  While both wait, everything goes through
+    // the connection.
+    struct segment {
+        XShmSegmentInfo info{};
+        XImage* image = nullptr;
+        unsigned long last_put = 0; // sequence number of the last put from it
+        bool busy = false;
+    };
+    segment shm[2];
+    int shm_count = 0;
+    std::size_t shm_bytes = 0; // each
 };
 picture_state pic;
 
@@ -142,18 +147,41 @@ void drop_image(XImage*& im) {
 }
 
 void drop_shm() {
-    if (!pic.have_shm) return;
-    XShmDetach(pic.display, &pic.shm);
-    ::shmdt(pic.shm.shmaddr);
-    if (pic.shm_image) {
-        pic.shm_image->data = nullptr;
-        XDestroyImage(pic.shm_image);
-        pic.shm_image = nullptr;
+    for (int i = 0; i < pic.shm_count; ++i) {
+        picture_state::segment& g = pic.shm[i];
+        XShmDetach(pic.display, &g.info);
+        ::shmdt(g.info.shmaddr);
+        drop_image(g.image);
     }
-    pic.have_shm = false;
+    pic.shm_count = 0;
 }
 
-// A segment as large as the screen, when the server shares memory with us.
+// One segment of pic.shm_bytes; false when the server does not take it.
+bool open_segment(picture_state::segment& g) {
+    g = {};
+    g.info.shmid = ::shmget(IPC_PRIVATE, pic.shm_bytes, IPC_CREAT | 0600);
+    if (g.info.shmid < 0) return false;
+    void* at = ::shmat(g.info.shmid, nullptr, 0);
+    if (at == reinterpret_cast<void*>(-1)) {
+        ::shmctl(g.info.shmid, IPC_RMID, nullptr);
+        return false;
+    }
+    g.info.shmaddr = static_cast<char*>(at);
+    g.info.readOnly = True;
+    g.image = XShmCreateImage(pic.display, pic.visual, static_cast<unsigned>(pic.depth), ZPixmap, g.info.shmaddr,
+                              &g.info, 1, 1);
+    const bool attached = g.image != nullptr && g.image->bits_per_pixel == 32 &&
+                          tried(pic.display, [&g] { return XShmAttach(pic.display, &g.info) != 0; });
+    // Gone with the last process that has it (the server holds it now).
+    ::shmctl(g.info.shmid, IPC_RMID, nullptr);
+    if (attached) return true;
+    drop_image(g.image);
+    ::shmdt(g.info.shmaddr);
+    return false;
+}
+
+// Two segments as large as the screen, when the server shares memory with
+// us.
 void open_shm(int screen_w, int screen_h) {
     int major = 0, minor = 0;
     Bool shared_pixmaps = False;
@@ -162,38 +190,20 @@ void open_shm(int screen_w, int screen_h) {
         !XShmQueryVersion(pic.display, &major, &minor, &shared_pixmaps))
         return;
     pic.shm_bytes = static_cast<std::size_t>(screen_w) * screen_h * 4;
-    pic.shm.shmid = ::shmget(IPC_PRIVATE, pic.shm_bytes, IPC_CREAT | 0600);
-    if (pic.shm.shmid < 0) return;
-    void* at = ::shmat(pic.shm.shmid, nullptr, 0);
-    if (at == reinterpret_cast<void*>(-1)) {
-        ::shmctl(pic.shm.shmid, IPC_RMID, nullptr);
-        return;
+    for (picture_state::segment& g : pic.shm) {
+        if (!open_segment(g)) break;
+        ++pic.shm_count;
     }
-    pic.shm.shmaddr = static_cast<char*>(at);
-    pic.shm.readOnly = True;
-    XImage* im = XShmCreateImage(pic.display, pic.visual, static_cast<unsigned>(pic.depth), ZPixmap,
-                                 pic.shm.shmaddr, &pic.shm, 1, 1);
-    const bool attached =
-        im != nullptr && im->bits_per_pixel == 32 && tried(pic.display, [] { return XShmAttach(pic.display, &pic.shm) != 0; });
-    // Gone with the last process that has it (the server holds it now).
-    ::shmctl(pic.shm.shmid, IPC_RMID, nullptr);
-    if (!attached) {
-        if (im) {
-            im->data = nullptr;
-            XDestroyImage(im);
-        }
-        ::shmdt(pic.shm.shmaddr);
-        return;
-    }
-    pic.shm_image = im;
-    pic.have_shm = true;
-    pic.shm_busy = false;
 }
 
-bool shm_free() {
-    if (pic.shm_busy && static_cast<long>(LastKnownRequestProcessed(pic.display) - pic.shm_last_put) >= 0)
-        pic.shm_busy = false;
-    return !pic.shm_busy;
+// A segment the server has read, or nullptr.
+picture_state::segment* free_segment() {
+    for (int i = 0; i < pic.shm_count; ++i) {
+        picture_state::segment& g = pic.shm[i];
+        if (g.busy && static_cast<long>(LastKnownRequestProcessed(pic.display) - g.last_put) >= 0) g.busy = false;
+        if (!g.busy) return &g;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -264,31 +274,31 @@ bool x11_picture_size(int width, int height, x11_pixels* out) {
 
 void x11_picture_send(const SDL_Rect* rects, int n) {
     if (pic.image == nullptr) return;
-    std::size_t used = 0; // of the shared segment, in this present
-    bool shared = false;
+    picture_state::segment* g = nullptr; // the shared segment of this present
+    std::size_t used = 0;                // of it
     for (int i = 0; i < n; ++i) {
         const int x = std::max(rects[i].x, 0), y = std::max(rects[i].y, 0);
         const int rw = std::min(rects[i].x + rects[i].w, pic.format.width) - x;
         const int rh = std::min(rects[i].y + rects[i].h, pic.format.height) - y;
         if (rw <= 0 || rh <= 0) continue;
         const std::size_t bytes = static_cast<std::size_t>(rw) * rh * 4;
-        if (pic.have_shm && static_cast<long>(rw) * rh >= shm_least_pixels && used + bytes <= pic.shm_bytes &&
-            (shared || shm_free())) {
-            auto* to = reinterpret_cast<std::uint32_t*>(pic.shm.shmaddr + used);
+        const bool large = static_cast<long>(rw) * rh >= shm_least_pixels && used + bytes <= pic.shm_bytes;
+        if (large && g == nullptr) g = free_segment();
+        if (large && g) {
+            auto* to = reinterpret_cast<std::uint32_t*>(g->info.shmaddr + used);
             for (int r = 0; r < rh; ++r)
                 std::memcpy(to + static_cast<std::size_t>(r) * rw,
                             pic.pixels.get() + static_cast<std::size_t>(y + r) * pic.format.pitch + x,
                             static_cast<std::size_t>(rw) * 4);
-            XImage* im = pic.shm_image;
+            XImage* im = g->image;
             im->data = reinterpret_cast<char*>(to);
             im->width = rw;
             im->height = rh;
             im->bytes_per_line = rw * 4;
             XShmPutImage(pic.display, pic.window, pic.gc, im, 0, 0, x, y, static_cast<unsigned>(rw),
                          static_cast<unsigned>(rh), True);
-            pic.shm_last_put = NextRequest(pic.display) - 1;
-            pic.shm_busy = true;
-            shared = true;
+            g->last_put = NextRequest(pic.display) - 1;
+            g->busy = true;
             used += bytes;
         } else {
             XPutImage(pic.display, pic.window, pic.gc, pic.image, x, y, x, y, static_cast<unsigned>(rw),
@@ -309,7 +319,7 @@ void x11_picture_stop() {
 
 const char* x11_picture_path() {
     if (pic.display == nullptr) return "";
-    return pic.have_shm ? "x11-shm" : "x11";
+    return pic.shm_count > 0 ? "x11-shm" : "x11";
 }
 
 } // namespace platform::sdl

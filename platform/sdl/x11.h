@@ -24,9 +24,10 @@ bool window_manager_running(SDL_Window* window);
 // The window's pixels kept in this process and sent to the X server by the
 // window itself: only the rectangles asked for, then a flush, never a wait
 // for the server's answer (SDL's update of a window surface ends in a round
-// trip, XSync, every time).  Large rectangles go through a shared memory
-// segment when the server offers one (MIT-SHM) and has read the previous
-// one; everything else is written into the connection.
+// trip, XSync, every time).  Large rectangles go through one of two shared
+// memory segments when the server offers them (MIT-SHM), one the server has
+// read since it was last written; everything else is written into the
+// connection.
 //
 // Only for a window on X11 whose visual is TrueColor (or DirectColor, as
 // SDL sets it up: each channel passed through) of depth 24 or 32, with 8-bit

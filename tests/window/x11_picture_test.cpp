@@ -213,16 +213,18 @@ TEST_P(window_x11_own_picture, presents_while_the_server_reads_nothing_and_shows
             std::abort();
         }
     });
-    // Two areas in two presents.  With shared memory, 128 x 128 window
-    // pixels each (as few as go through the segment): the first through
-    // the segment, which the server has not read when the second comes;
-    // the second may not take its place there.  Without, smaller ones:
+    // Three areas in three presents.  With shared memory, 128 x 128 window
+    // pixels each (as few as go through a segment): the first two through
+    // the two segments, which the server has not read when the next
+    // comes; none may take another's place there.  Without, smaller ones:
     // everything a present sends waits in the connection, which holds
     // less than two of those.
     const int side = std::string(GetParam().path) == "x11-shm" ? 64 : 32;
     fill_square(100, 100, side, 1);
     platform::key_waiting();
     fill_square(400, 250, side, 2);
+    platform::key_waiting();
+    fill_square(200, 300, side, 4);
     platform::key_waiting();
     {
         std::lock_guard<std::mutex> lock(m);
