@@ -205,14 +205,23 @@ measure_dosbox() {
     dpid=$!
     sleep 5
     set -- $(cpu_over "$dpid" "$xpid" "$idle_s")
-    dos_idle="${dos_idle:-} $1"
+    idle=$1
     dwin=$(xdotool search --pid "$dpid" 2>/dev/null | tail -n 1)
-    if [ -n "$dwin" ]; then
-        set -- $(cpu_pointer "$dpid" "$dwin")
-        dos_ptr="${dos_ptr:-} $1"; dos_ptr_x="${dos_ptr_x:-} $2"
+    ptr=""
+    [ -z "$dwin" ] || ptr=$(cpu_pointer "$dpid" "$dwin")
+    peak=$(peak_kb "$dpid")
+    # (a DOSBox that ended meanwhile gives no figures for the round)
+    if kill "$dpid" 2>/dev/null; then
+        dos_idle="${dos_idle:-} $idle"
+        if [ -n "$ptr" ]; then
+            set -- $ptr
+            dos_ptr="${dos_ptr:-} $1"; dos_ptr_x="${dos_ptr_x:-} $2"
+        fi
+        dos_peak="${dos_peak:-} $peak"
+    else
+        echo "(DOSBox ended by itself: no figures of it this round)" >&2
     fi
-    dos_peak="${dos_peak:-} $(peak_kb "$dpid")"
-    kill "$dpid"; wait "$dpid" 2>/dev/null || true; dpid=""
+    wait "$dpid" 2>/dev/null || true; dpid=""
 }
 
 have_dosbox=no
