@@ -223,6 +223,11 @@ void pattern_run(int y, int x0, int x1, const std::uint8_t* pattern) {
     std::uint64_t v;
     std::memcpy(&v, pattern + (x0 & 7), 8);
     int x = x0;
+    if (n >= 64) { // long rows 32 pixels a copy
+        std::uint8_t block[32];
+        for (int i = 0; i < 32; i += 8) std::memcpy(block + i, &v, 8);
+        for (; x + 32 <= x1; x += 32) std::memcpy(p + x, block, 32);
+    }
     for (; x + 8 <= x1; x += 8) store8(p + x, v); // x - x0 a multiple of 8: the same word
     std::memcpy(&v, pattern + ((x1 - 7) & 7), 8);
     store8(p + x1 - 7, v);
@@ -489,6 +494,9 @@ void bitmap_text(int x, int y, const char* text) {
     const text_frame frame{x, y, 8 * n * len, state.direction == VERT_DIR};
     std::uint64_t colour8;
     std::memset(&colour8, c, 8);
+    // The rows of the whole text marked at once (for text across in the 8 x 8
+    // size; each glyph's own mark then lies inside).
+    if (!frame.vertical && n == 1 && len > 0) platform::changes::mark(x, y, x + 8 * len - 1, y + 7);
     for (int i = 0; i < len; ++i) {
         const std::uint8_t* rows = fonts::bitmap_8x8[static_cast<unsigned char>(text[i])];
         const int u0 = 8 * n * i;
