@@ -142,25 +142,26 @@ whole_game plan_whole_game() {
     const game_settings_record settings = game_settings;
     // A game the person wins, so that its end shows in the table of the
     // best; any game that ends when there is none.
-    for (int pass = 0; pass < 2 && !game.ok; ++pass)
-    for (int second = 0; second < 60 && !game.ok; ++second) {
-        game_settings = settings;
-        deal_like_launch(second);
-        const planned_game plan = plan_moves(best_cell);
-        if (!plan.complete || !plan.faults.empty()) continue;
-        const bool person_won = plan.winner == 2 || (plan.winner == 1 && game_settings.opponent != 0);
-        if (pass == 0 && !person_won) continue;
-        game.ok = true;
-        game.board = plan.board;
-        game.moves_script = size_20_and_new_game() + clock_line(second) + "key Space\n";
-        for (const planned_move& m : plan.moves) {
-            game.moves_script += move_script(m);
-            ++game.moves;
-            game.computer_moves += m.computer;
+    for (int pass = 0; pass < 2 && !game.ok; ++pass) {
+        for (int second = 0; second < 60 && !game.ok; ++second) {
+            game_settings = settings;
+            deal_like_launch(second);
+            const planned_game plan = plan_moves(best_cell);
+            if (!plan.complete || !plan.faults.empty()) continue;
+            const bool person_won = plan.winner == 2 || (plan.winner == 1 && game_settings.opponent != 0);
+            if (pass == 0 && !person_won) continue;
+            game.ok = true;
+            game.board = plan.board;
+            game.moves_script = size_20_and_new_game() + clock_line(second) + "key Space\n";
+            for (const planned_move& m : plan.moves) {
+                game.moves_script += move_script(m);
+                ++game.moves;
+                game.computer_moves += m.computer;
+            }
+            game.name = person_won ? "Banc" : "";
+            game.end_script = person_won ? "key Space\ntype " + game.name + "\nkey Enter\nkey Space\n" : "key Space\n";
+            game.end_script += "key q\n";
         }
-        game.name = person_won ? "Banc" : "";
-        game.end_script = person_won ? "key Space\ntype " + game.name + "\nkey Enter\nkey Space\n" : "key Space\n";
-        game.end_script += "key q\n";
     }
     return game;
 }
