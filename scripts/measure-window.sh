@@ -184,7 +184,7 @@ measure_game() {
     set -- "$1" "$2" "$3" $(cpu_pointer "$gpid" "$win")
     eval "${3}_ptr=\"\${${3}_ptr:-} $4\"; ${3}_ptr_x=\"\${${3}_ptr_x:-} $5\"; ${3}_ptr_hz=\"\${${3}_ptr_hz:-} $6\""
     set -- "$1" "$2" "$3" $(x_waits "$gpid" "$win")
-    [ "$4" = - ] || eval "${3}_waits=\"\${${3}_waits:-} $(awk -v w="$4" -v n="$5" 'BEGIN { printf "%.3f", n > 0 ? w / n : 0 }')\""
+    [ "$4" = - ] || eval "${3}_waits=\"\${${3}_waits:-} $(awk -v w="$4" -v n="$5" 'BEGIN { printf "%.3f", (n > 0 ? w / n : 0) }')\""
     start_play
     set -- "$1" "$2" "$3" $(cpu_over "$gpid" "$xpid" "$idle_s")
     if kill -0 "$gpid" 2>/dev/null; then
