@@ -93,7 +93,7 @@ struct picture_state {
 };
 picture_state pic;
 
-// Rectangles of at least this many pixels go through the shared segment.
+// Rectangles of at least this many pixels go through a shared segment.
 constexpr long shm_least_pixels = 128 * 128;
 
 // The X errors of a request tried at set-up, instead of Xlib's handler,
