@@ -5,7 +5,8 @@
 // presents at 2x (what changed found from the drawing routines' marks,
 // brought into the shown picture, converted) of one 8 x 8 cell, of the
 // cursor moved by one pixel and of a full frame, each beside the copy of
-// the same window pixels.
+// the same window pixels; and, with a display, the same presents sent to a
+// real window through SDL's surface and through the window's own pixels.
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
@@ -16,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #ifdef TERVALOR_PRESENT_WINDOW
+#include "platform/sdl/x11.h"
+
 #include <SDL.h>
 #endif
 
@@ -164,43 +167,100 @@ void BM_present_full_frame(benchmark::State& state) { present_box(state, HATCH_F
 void BM_memcpy_full_frame(benchmark::State& state) { copy_area(state, {0, 0, source_width, source_height}); }
 
 #ifdef TERVALOR_PRESENT_WINDOW
-// A whole new frame shown in a 1280 x 960 window, as the game's window
-// does it: the conversion straight into the window's pixels, then the
-// window's update (on X, a shared-memory put and a round trip to the
-// server).  Needs a display (DISPLAY, e.g. Xvfb).
-void BM_present_window_2x(benchmark::State& state) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no display");
-        return;
+// Presents into a 1280 x 960 window as the game's window makes them: the
+// conversion straight into the window's pixels, then the window's update,
+// either SDL's (on X, a shared-memory put and a round trip to the server,
+// XSync, every time) or the window's own (platform/sdl/x11.h: a put, large
+// areas through a shared segment once the server has read the last one,
+// and a flush, no wait).  Three changes: a whole new frame, one 8 x 8 cell
+// and the cursor's two 16 x 16 boxes (moved by one pixel).  The server's
+// events are taken between presents, as the game does.  Needs a display
+// (DISPLAY, e.g. Xvfb).
+struct bench_window {
+    SDL_Window* win = nullptr;
+    bool own = false; // the window's own pixels, else SDL's surface
+    x11_pixels pixels;
+    std::uint32_t lut[16] = {};
+
+    bool open(bool own_pixels) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        win = SDL_CreateWindow("Tervalor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 2 * source_width,
+                               2 * source_height, 0);
+        if (win == nullptr) return false;
+        own = own_pixels;
+        if (own) {
+            if (!x11_picture_start(win) || !x11_picture_size(2 * source_width, 2 * source_height, &pixels))
+                return false;
+            for (int i = 0; i < 16; ++i) lut[i] = pixels.rgb(platform::palette_rgb[i]);
+            return true;
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(win);
+        if (!surface || surface->format->BytesPerPixel != 4) return false;
+        pixels.pixels = static_cast<std::uint32_t*>(surface->pixels);
+        pixels.pitch = surface->pitch / 4;
+        for (int i = 0; i < 16; ++i) {
+            std::uint32_t c = platform::palette_rgb[i];
+            lut[i] = SDL_MapRGB(surface->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+        }
+        return true;
     }
-    SDL_Window* win = SDL_CreateWindow("Tervalor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960, 0);
-    SDL_Surface* surface = win ? SDL_GetWindowSurface(win) : nullptr;
-    if (!surface || surface->format->BytesPerPixel != 4) {
-        state.SkipWithError("no 32-bit window");
+    void close() {
+        x11_picture_stop();
+        if (win) SDL_DestroyWindow(win);
         SDL_Quit();
-        return;
     }
-    auto s = screen();
-    std::uint32_t l[16];
-    for (int i = 0; i < 16; ++i) {
-        std::uint32_t c = platform::palette_rgb[i];
-        l[i] = SDL_MapRGB(surface->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
-    }
-    int frame = 0;
-    for (auto _ : state) {
-        s[0] = static_cast<std::uint8_t>(++frame & 15);
-        convert_scaled(s.data(), l, static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, 2,
-                       {0, 0, source_width, source_height});
-        SDL_UpdateWindowSurface(win);
+    // Converts screen areas a[0..n) of s and sends them.
+    void present(const std::uint8_t* s, const area* a, int n) {
+        SDL_Rect rects[2];
+        for (int i = 0; i < n; ++i) {
+            convert_scaled(s, lut, pixels.pixels, pixels.pitch, 2, a[i]);
+            rects[i] = {2 * a[i].x0, 2 * a[i].y0, 2 * (a[i].x1 - a[i].x0), 2 * (a[i].y1 - a[i].y0)};
+        }
+        if (own) x11_picture_send(rects, n);
+        else SDL_UpdateWindowSurfaceRects(win, rects, n);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
     }
-    SDL_DestroyWindow(win);
-    SDL_Quit();
+};
+
+// Presents areas a[0..n) changed in the screen, again and again.
+void window_present(benchmark::State& state, bool own, std::vector<area> a) {
+    bench_window bw;
+    if (!bw.open(own)) {
+        state.SkipWithError(own ? "no X11 window of 24 or 32 bits" : "no 32-bit window (DISPLAY set?)");
+        bw.close();
+        return;
+    }
+    auto s = screen();
+    const area whole{0, 0, source_width, source_height};
+    bw.present(s.data(), &whole, 1);
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (const area& r : a) s[r.y0 * source_width + r.x0] = static_cast<std::uint8_t>(frame & 15);
+        bw.present(s.data(), a.data(), static_cast<int>(a.size()));
+    }
+    bw.close();
 }
-BENCHMARK(BM_present_window_2x)->Unit(benchmark::kMillisecond);
+
+const std::vector<area> full_frame{{0, 0, source_width, source_height}};
+const std::vector<area> one_cell{{200, 160, 208, 168}};
+const std::vector<area> cursor_boxes{{300, 200, 316, 216}, {301, 200, 317, 216}};
+
+void BM_window_sdl_full_frame(benchmark::State& state) { window_present(state, false, full_frame); }
+void BM_window_own_full_frame(benchmark::State& state) { window_present(state, true, full_frame); }
+void BM_window_sdl_cell_8x8(benchmark::State& state) { window_present(state, false, one_cell); }
+void BM_window_own_cell_8x8(benchmark::State& state) { window_present(state, true, one_cell); }
+void BM_window_sdl_cursor_moved_1px(benchmark::State& state) { window_present(state, false, cursor_boxes); }
+void BM_window_own_cursor_moved_1px(benchmark::State& state) { window_present(state, true, cursor_boxes); }
+BENCHMARK(BM_window_sdl_full_frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_window_own_full_frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_window_sdl_cell_8x8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_window_own_cell_8x8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_window_sdl_cursor_moved_1px)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_window_own_cursor_moved_1px)->Unit(benchmark::kMicrosecond);
 #endif
 
 } // namespace

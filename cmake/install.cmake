@@ -73,8 +73,10 @@ if(TARGET tervalor)
   install(DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 endif()
 
-# The presentation benchmark also measures a real window when SDL is there.
-if(TARGET present_bench AND TARGET SDL2::SDL2)
-  target_link_libraries(present_bench PRIVATE SDL2::SDL2)
+# The presentation benchmark also measures a real window when SDL is there
+# (through SDL's surface and through the window's own X11 pixels).
+if(TARGET present_bench AND TARGET SDL2::SDL2 AND TARGET X11::Xext)
+  target_sources(present_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform/sdl/x11.cpp)
+  target_link_libraries(present_bench PRIVATE SDL2::SDL2 X11::X11 X11::Xext)
   target_compile_definitions(present_bench PRIVATE TERVALOR_PRESENT_WINDOW=1)
 endif()

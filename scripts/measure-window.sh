@@ -11,6 +11,8 @@
 #     12 s after the start (the sound device let go after 10 s of silence);
 #   - CPU while the pointer moves over the window at about 1000 Hz (the
 #     game's and the X server's; the same over DOSBox);
+#   - how often a present waits for the X server's answer (strace, when it
+#     is installed);
 #   - CPU during a 20 x 20 game in play, the countdown running;
 #   - the headless runner: a 20 x 20 game against the computer (the person
 #     letting his time run out) beside start-and-quit, processor time from
@@ -74,6 +76,22 @@ cpu_pointer() {
     hz=$("$work/pointer-motion" "$2" 1000 5 | awk '$1 == "hz" { print $2 }')
     b1=$(cpu_ns "$1"); b2=$(cpu_ns "$xpid"); t1=$(now_ns)
     echo "$(percent $((b1 - a1)) $((t1 - t0))) $(percent $((b2 - a2)) $((t1 - t0))) $hz"
+}
+
+# While the pointer moves over window $2 of process $1 for 2 s at 1000 Hz,
+# under strace (after the CPU figures: it slows what it traces): "WAITS
+# WRITES", the polls of the X connection that wait for the server's answer
+# (xcb's poll for reading alone, with no time limit) and the writes to it
+# (one a present).  "- -" without strace.
+x_waits() {
+    command -v strace >/dev/null 2>&1 || { echo "- -"; return; }
+    strace -f -qq -e trace=poll,writev -o "$work/strace.txt" -p "$1" 2>/dev/null &
+    spid=$!
+    sleep 0.5 # (attached)
+    "$work/pointer-motion" "$2" 1000 2 >/dev/null
+    kill -INT "$spid" 2>/dev/null || true
+    wait "$spid" 2>/dev/null || true
+    echo "$(grep -c 'events=POLLIN}], 1, -1)' "$work/strace.txt") $(grep -c ' writev(' "$work/strace.txt")"
 }
 
 # "min / median / max" of a list of numbers.
@@ -165,6 +183,8 @@ measure_game() {
     eval "${3}_idle=\"\${${3}_idle:-} $4\"; ${3}_idle_x=\"\${${3}_idle_x:-} $5\""
     set -- "$1" "$2" "$3" $(cpu_pointer "$gpid" "$win")
     eval "${3}_ptr=\"\${${3}_ptr:-} $4\"; ${3}_ptr_x=\"\${${3}_ptr_x:-} $5\"; ${3}_ptr_hz=\"\${${3}_ptr_hz:-} $6\""
+    set -- "$1" "$2" "$3" $(x_waits "$gpid" "$win")
+    [ "$4" = - ] || eval "${3}_waits=\"\${${3}_waits:-} $(awk -v w="$4" -v n="$5" 'BEGIN { printf "%.3f", (n > 0 ? w / n : 0) }')\""
     start_play
     set -- "$1" "$2" "$3" $(cpu_over "$gpid" "$xpid" "$idle_s")
     if kill -0 "$gpid" 2>/dev/null; then
@@ -185,14 +205,23 @@ measure_dosbox() {
     dpid=$!
     sleep 5
     set -- $(cpu_over "$dpid" "$xpid" "$idle_s")
-    dos_idle="${dos_idle:-} $1"
+    idle=$1
     dwin=$(xdotool search --pid "$dpid" 2>/dev/null | tail -n 1)
-    if [ -n "$dwin" ]; then
-        set -- $(cpu_pointer "$dpid" "$dwin")
-        dos_ptr="${dos_ptr:-} $1"; dos_ptr_x="${dos_ptr_x:-} $2"
+    ptr=""
+    [ -z "$dwin" ] || ptr=$(cpu_pointer "$dpid" "$dwin")
+    peak=$(peak_kb "$dpid")
+    # (a DOSBox that ended meanwhile gives no figures for the round)
+    if kill "$dpid" 2>/dev/null; then
+        dos_idle="${dos_idle:-} $idle"
+        if [ -n "$ptr" ]; then
+            set -- $ptr
+            dos_ptr="${dos_ptr:-} $1"; dos_ptr_x="${dos_ptr_x:-} $2"
+        fi
+        dos_peak="${dos_peak:-} $peak"
+    else
+        echo "(DOSBox ended by itself: no figures of it this round)" >&2
     fi
-    dos_peak="${dos_peak:-} $(peak_kb "$dpid")"
-    kill "$dpid"; wait "$dpid" 2>/dev/null || true; dpid=""
+    wait "$dpid" 2>/dev/null || true; dpid=""
 }
 
 have_dosbox=no
@@ -236,6 +265,11 @@ b=""; [ -z "$baseline" ] || b="$(spread $base_ptr_x) / "
 row "CPU of the X server meanwhile" "$(spread $now_ptr_x)" "$b$(spread ${dos_ptr_x:-})" ""
 FMT=%.0f
 row "pointer moves a second reached" "$(spread $now_ptr_hz)" "" ""
+if [ -n "${now_waits:-}" ]; then
+    FMT=%.2f
+    b=""; [ -z "$baseline" ] || b="$(spread ${base_waits:-})"
+    row "waits for the X server's answer per present (strace, pointer moving)" "$(spread $now_waits)" "$b" ""
+fi
 FMT=%.3f
 b=""; [ -z "$baseline" ] || b="$(spread $base_play) / "
 row "CPU, 20 x 20 game in play, countdown running" "$(spread $now_play)" "$b-" ""

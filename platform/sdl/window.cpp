@@ -7,9 +7,11 @@
 // so the window stays alive however the game waits.  Only what changed is
 // converted and sent (platform/screen_changes.h: the drawing routines' marks
 // and the cursor's boxes); a cursor that only moved is shown at most once a
-// display refresh.  The mouse cursor is composited into the presented
-// picture, never into the game's screen; the system pointer is hidden over
-// the window.
+// display refresh.  On X11 the window keeps its pixels itself and sends
+// them without waiting for the server (platform/sdl/x11.h); elsewhere, or
+// where that cannot be set up, through SDL's window surface.  The mouse
+// cursor is composited into the presented picture, never into the game's
+// screen; the system pointer is hidden over the window.
 
 #include "platform/backend.h"
 #include "platform/sdl/icon.h"
@@ -44,8 +46,13 @@ using clock_type = std::chrono::steady_clock;
 
 struct window_state {
     SDL_Window* window = nullptr;
+    // On X11 the window's pixels are ours (platform/sdl/x11.h), sent
+    // without waiting for the server; elsewhere SDL's window surface.
+    bool x11 = false;
+    x11_pixels own;
     SDL_Surface* surface = nullptr; // the window's own; replaced on resize
     SDL_Surface* shadow = nullptr;  // 32-bit picture when the window's pixels are not
+    bool laid_out = false;          // the pixels are there for the window's size
     std::uint32_t lut[16] = {};
     changes::shown_screen shown; // what the window shows
     bool redraw = true;       // the whole window must be drawn again
@@ -93,11 +100,24 @@ int desktop_factor() {
     return k < 1 ? 1 : k;
 }
 
+// The window's pixels for its size, the picture placed in them.
 void layout() {
-    w.surface = SDL_GetWindowSurface(w.window);
-    if (w.surface == nullptr) return;
-    w.out_w = w.surface->w;
-    w.out_h = w.surface->h;
+    w.laid_out = false;
+    if (w.x11) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(w.window, &width, &height); // pixels, on X11
+        w.x11 = x11_picture_size(width, height, &w.own);
+        if (w.x11) {
+            w.out_w = w.own.width;
+            w.out_h = w.own.height;
+        }
+    }
+    if (!w.x11) {
+        w.surface = SDL_GetWindowSurface(w.window);
+        if (w.surface == nullptr) return;
+        w.out_w = w.surface->w;
+        w.out_h = w.surface->h;
+    }
     if (w.out_w * 3 <= w.out_h * 4) {
         w.pic_w = w.out_w;
         w.pic_h = w.out_w * 3 / 4;
@@ -117,15 +137,21 @@ void layout() {
         w.ys = sharp_axis(source_height, w.pic_h);
     }
 
-    // Pixels are drawn straight into the window when they are 32-bit with
-    // 8-bit channels at the usual places; otherwise into a 32-bit copy.
-    const Uint32 f = w.surface->format->format;
-    const bool direct = f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888 ||
-                        f == SDL_PIXELFORMAT_BGR888 || f == SDL_PIXELFORMAT_ABGR8888;
     if (w.shadow) {
         SDL_FreeSurface(w.shadow);
         w.shadow = nullptr;
     }
+    if (w.x11) {
+        for (int i = 0; i < 16; ++i) w.lut[i] = w.own.rgb(platform::palette_rgb[i]);
+        w.laid_out = true;
+        w.redraw = true;
+        return;
+    }
+    // Pixels are drawn straight into SDL's surface when they are 32-bit with
+    // 8-bit channels at the usual places; otherwise into a 32-bit copy.
+    const Uint32 f = w.surface->format->format;
+    const bool direct = f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888 ||
+                        f == SDL_PIXELFORMAT_BGR888 || f == SDL_PIXELFORMAT_ABGR8888;
     if (!direct) {
         w.shadow = SDL_CreateRGBSurfaceWithFormat(0, w.out_w, w.out_h, 32, SDL_PIXELFORMAT_RGB888);
         if (w.shadow) SDL_SetSurfaceBlendMode(w.shadow, SDL_BLENDMODE_NONE);
@@ -135,6 +161,7 @@ void layout() {
         std::uint32_t c = platform::palette_rgb[i];
         w.lut[i] = SDL_MapRGB(pf, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
     }
+    w.laid_out = true;
     w.redraw = true;
 }
 
@@ -157,8 +184,8 @@ SDL_Rect window_area(area a) {
 // Returns whether something was sent.
 bool present() {
     if (w.window == nullptr) return false;
-    if (w.surface == nullptr) layout();
-    if (w.surface == nullptr) return false;
+    if (!w.laid_out) layout();
+    if (!w.laid_out) return false;
     const bool whole = w.redraw || w.resend;
     const auto now = clock_type::now();
     if (!whole && !changes::pending()) {
@@ -178,11 +205,17 @@ bool present() {
     w.presented = now;
     const std::uint8_t* image = w.shown.image.data();
 
-    SDL_Surface* target = w.shadow ? w.shadow : w.surface;
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
-    if (w.redraw) SDL_FillRect(target, nullptr, w.lut[0]);
-    auto* pixels = static_cast<std::uint32_t*>(target->pixels);
-    const int pitch = target->pitch / 4;
+    SDL_Surface* target = w.x11 ? nullptr : w.shadow ? w.shadow : w.surface;
+    std::uint32_t* pixels = w.own.pixels;
+    int pitch = w.own.pitch;
+    if (target) {
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+        if (w.redraw) SDL_FillRect(target, nullptr, w.lut[0]);
+        pixels = static_cast<std::uint32_t*>(target->pixels);
+        pitch = target->pitch / 4;
+    } else if (w.redraw) {
+        std::fill(pixels, pixels + static_cast<std::ptrdiff_t>(pitch) * w.out_h, w.lut[0]);
+    }
     std::uint32_t* picture = pixels + static_cast<std::ptrdiff_t>(w.pic_y) * pitch + w.pic_x;
     SDL_Rect rects[8];
     for (int i = 0; i < n; ++i) {
@@ -194,6 +227,14 @@ bool present() {
                      rects[i].y - w.pic_y + rects[i].h};
             convert_sharp(image, w.lut, picture, pitch, w.xs, w.ys, pic);
         }
+    }
+    if (w.x11) {
+        const SDL_Rect all{0, 0, w.out_w, w.out_h};
+        if (whole) x11_picture_send(&all, 1);
+        else x11_picture_send(rects, n);
+        w.redraw = false;
+        w.resend = false;
+        return true;
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (w.shadow) {
@@ -331,7 +372,7 @@ void set_title(const std::string& title) { set_window_title(w.window, title); }
 
 void toggle_fullscreen() {
     w.fullscreen = !w.fullscreen;
-    w.surface = nullptr; // the size changes
+    w.laid_out = false; // the size changes
     if (w.fullscreen && window_manager_running(w.window)) {
         SDL_SetWindowFullscreen(w.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         w.managed_fullscreen = true;
@@ -403,7 +444,7 @@ void handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: w.surface = nullptr; break;
+        case SDL_WINDOWEVENT_RESIZED: w.laid_out = false; break;
         case SDL_WINDOWEVENT_EXPOSED: w.resend = true; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: w.focused = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -536,6 +577,7 @@ void start(int argc, char** argv) {
         w.x_fd = ConnectionNumber(info.info.x11.display);
     w.focused = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     w.refresh = refresh_period();
+    w.x11 = x11_picture_start(w.window);
     layout();
     // The sound device opens beside the first frames: a missing or slow one
     // never holds up the start.
@@ -549,9 +591,13 @@ void stop() {
     close_speaker();
     if (w.shadow) SDL_FreeSurface(w.shadow);
     w.shadow = nullptr;
+    x11_picture_stop();
+    w.x11 = false;
+    w.own = {};
     if (w.window) SDL_DestroyWindow(w.window);
     w.window = nullptr;
     w.surface = nullptr;
+    w.laid_out = false;
     SDL_Quit();
 }
 
@@ -596,8 +642,9 @@ void sleep_ms(int ms) {
             pollfd p{w.x_fd, POLLIN, 0};
             ::ppoll(&p, 1, &ts, nullptr);
             pump();
-            // The update of the window waits for the server and may take
-            // its events in meanwhile: handled now, not at the deadline.
+            // Sending the picture may take the server's events in
+            // meanwhile (while it waits to write): handled now, not at
+            // the deadline.
             if (present()) pump();
         } else if (left > std::chrono::milliseconds(2)) {
             auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() - 1;
@@ -646,7 +693,7 @@ void warp_pointer(int x, int y) {
     w.rel_x = x + 0.5;
     w.rel_y = y + 0.5;
     if (w.focused && !w.relative_pointer) {
-        if (w.surface == nullptr) layout();
+        if (!w.laid_out) layout();
         int wx, wy;
         to_window(x, y, &wx, &wy);
         SDL_WarpMouseInWindow(w.window, wx, wy);

@@ -176,13 +176,16 @@ struct xvfb {
     int number = -1;
     std::string display; // ":N"
 
-    bool start(int width = 1920, int height = 1080) {
+    // depth: bits a pixel of the screen; options: more of Xvfb's
+    // ("-extension", "MIT-SHM" to leave one out).
+    bool start(int width = 1920, int height = 1080, int depth = 24, const std::vector<std::string>& options = {}) {
         int fds[2];
         if (::pipe(fds) != 0) return false;
-        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        server = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
-                        "-noreset"},
-                       {}, {}, false, fds[1], "/dev/null");
+        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+        std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                                      "-nolisten", "tcp", "-noreset"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        server = spawn(argv, {}, {}, false, fds[1], "/dev/null");
         ::close(fds[1]);
         std::string text;
         const std::int64_t end = now_ms() + 20000;
