@@ -1,7 +1,7 @@
-// Drawing the 20 x 20 board again, as the game does after every move (the
-// border, the grid lines; then every cell: empty ones as outlined boxes,
-// taken ones as raised pawns), beside a memset of the board's area (371 x 371
-// pixels), the least any redraw of it costs.
+// Drawing the 20 x 20 board again (the border, the grid lines; then every
+// cell: empty ones as outlined boxes, taken ones as raised pawns), and its
+// cells alone as the game redraws them after every move, beside a memset of
+// the board's area (371 x 371 pixels), the least any redraw of it costs.
 #include "game/screen.h"
 #include "game/state.h"
 #include "platform/graphics.h"
@@ -49,6 +49,18 @@ void BM_board_redraw_20(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_board_redraw_20);
+
+// The cells alone, as the game redraws them after every move.
+void BM_board_cells_20(benchmark::State& state) {
+    half_taken_board();
+    draw_board();
+    for (auto _ : state) {
+        draw_cells();
+        benchmark::DoNotOptimize(platform::framebuffer());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_board_cells_20);
 
 void BM_memset_board_area(benchmark::State& state) {
     int colour = 0;

@@ -1,5 +1,6 @@
-// Drawing speed against its limit: a full-screen box and a screen of 8 x 8
-// text, each beside a memset of the same bytes.
+// Drawing speed against its limit: a full-screen box, the screen in lines
+// down and in small outlined boxes, a screen of 8 x 8 text, each beside a
+// memset of the same bytes.
 #include "platform/graphics.h"
 #include "platform/platform.h"
 
@@ -58,6 +59,38 @@ void BM_memset_full_screen(benchmark::State& state) {
 }
 BENCHMARK(BM_memset_full_screen);
 
+// The whole screen in lines down, one a column (each pixel its own row).
+void BM_lines_down_full_screen(benchmark::State& state) {
+    open_screen();
+    int colour = 0;
+    for (auto _ : state) {
+        setcolor(++colour);
+        for (int x = 0; x < W; ++x) line(x, 0, x, H - 1);
+        benchmark::DoNotOptimize(platform::framebuffer());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * W * H);
+}
+BENCHMARK(BM_lines_down_full_screen);
+
+// The whole screen in outlined 16 x 16 boxes (bar3d, depth 0), a pattern
+// fill each: the look of the board's cells and the panels' boxes.
+void BM_boxes_16_full_screen(benchmark::State& state) {
+    open_screen();
+    int colour = 0;
+    for (auto _ : state) {
+        ++colour;
+        setcolor(colour);
+        setfillstyle(INTERLEAVE_FILL, colour + 1);
+        for (int y = 0; y < H; y += 16)
+            for (int x = 0; x < W; x += 16) bar3d(x, y, x + 15, y + 15, 0, 0);
+        benchmark::DoNotOptimize(platform::framebuffer());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * W * H);
+}
+BENCHMARK(BM_boxes_16_full_screen);
+
 // 60 rows of 80 characters of the 8 x 8 font: the whole screen.
 void BM_text_8x8_screen(benchmark::State& state) {
     open_screen();
@@ -93,16 +126,18 @@ void BM_text_small_font_screen(benchmark::State& state) {
 }
 BENCHMARK(BM_text_small_font_screen);
 
-// Saving and restoring the rectangle of a question box.
+// Saving and restoring the rectangle of a question box (put back as it
+// was, and with XOR over the screen).
 void BM_getimage_putimage_dialog(benchmark::State& state) {
     open_screen();
     static unsigned char buffer[3700];
+    const int op = static_cast<int>(state.range(0));
     for (auto _ : state) {
         getimage(465, 434, 630, 475, buffer);
-        putimage(465, 434, buffer, COPY_PUT);
+        putimage(465, 434, buffer, op);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_getimage_putimage_dialog);
+BENCHMARK(BM_getimage_putimage_dialog)->Arg(COPY_PUT)->Arg(XOR_PUT);
 
 } // namespace

@@ -30,7 +30,8 @@ struct graphics_state {
 
 graphics_state state;
 
-std::uint8_t* pixels() { return platform::framebuffer(); }
+// The framebuffer's place never changes: taken once, not a call a stroke.
+std::uint8_t* const fb = platform::framebuffer();
 
 inline bool on_screen(int x, int y) {
     return static_cast<unsigned>(x) < unsigned(screen_w) && static_cast<unsigned>(y) < unsigned(screen_h);
@@ -38,12 +39,12 @@ inline bool on_screen(int x, int y) {
 
 // A pixel whose place the caller marks as changed.
 inline void put(int x, int y, std::uint8_t c) {
-    if (on_screen(x, y)) pixels()[y * screen_w + x] = c;
+    if (on_screen(x, y)) fb[y * screen_w + x] = c;
 }
 
 inline void plot(int x, int y, std::uint8_t c) {
     if (!on_screen(x, y)) return;
-    pixels()[y * screen_w + x] = c;
+    fb[y * screen_w + x] = c;
     platform::changes::mark(x, y, x, y);
 }
 
@@ -67,18 +68,39 @@ constexpr std::uint8_t fill_patterns[12][8] = {
 
 // ---------------------------------------------------------------- spans
 
-// n pixels of colour c from p: short runs (a cell's edges and rows) in a
-// few word stores rather than a call each.
+inline void store8(std::uint8_t* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
+inline void store4(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+inline void store2(std::uint8_t* p, std::uint16_t v) { std::memcpy(p, &v, 2); }
+
+// n pixels (n >= 1) of colour c from p, in a few stores: two overlapping
+// ones for up to 16 pixels, 8 bytes at a time up to 64, memset beyond.
 inline void set_run(std::uint8_t* p, int n, std::uint8_t c) {
-    if (n < 8) {
-        for (int i = 0; i < n; ++i) p[i] = c;
-    } else if (n <= 64) {
-        const std::uint64_t v = 0x0101010101010101ULL * c;
-        for (int i = 0; i + 8 < n; i += 8) std::memcpy(p + i, &v, 8);
-        std::memcpy(p + n - 8, &v, 8);
+    const std::uint64_t v = 0x0101010101010101ULL * c;
+    if (n >= 8) {
+        if (n > 64) {
+            std::memset(p, c, std::size_t(n));
+            return;
+        }
+        for (int i = 0; i + 8 < n; i += 8) store8(p + i, v);
+        store8(p + n - 8, v);
+    } else if (n >= 4) {
+        store4(p, std::uint32_t(v));
+        store4(p + n - 4, std::uint32_t(v));
+    } else if (n >= 2) {
+        store2(p, std::uint16_t(v));
+        store2(p + n - 2, std::uint16_t(v));
     } else {
-        std::memset(p, c, std::size_t(n));
+        *p = c;
     }
+}
+
+// Clips the box (ends included) to the screen; false when nothing is left.
+inline bool clip_box(int& left, int& top, int& right, int& bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, screen_w - 1);
+    bottom = std::min(bottom, screen_h - 1);
+    return left <= right && top <= bottom;
 }
 
 // Pixels x0..x1 of row y in colour c (clipped).
@@ -87,32 +109,77 @@ void solid_span(int y, int x0, int x1, std::uint8_t c) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, screen_w - 1);
     if (x0 > x1) return;
-    set_run(pixels() + y * screen_w + x0, x1 - x0 + 1, c);
+    set_run(fb + y * screen_w + x0, x1 - x0 + 1, c);
     platform::changes::mark(x0, y, x1, y);
 }
 
-void solid_box(int left, int top, int right, int bottom, std::uint8_t c) {
-    top = std::max(top, 0);
-    bottom = std::min(bottom, screen_h - 1);
-    left = std::max(left, 0);
-    right = std::min(right, screen_w - 1);
-    if (top > bottom || left > right) return;
-    platform::changes::mark(left, top, right, bottom);
-    std::uint8_t* p = pixels() + top * screen_w;
-    if (left == 0 && right == screen_w - 1) {
-        std::memset(p, c, std::size_t(bottom - top + 1) * screen_w); // whole rows at once
-        return;
+// rows pixels of colour c down from p.
+inline void set_column(std::uint8_t* p, int rows, std::uint8_t c) {
+    for (; rows >= 4; rows -= 4, p += 4 * screen_w) {
+        p[0] = c;
+        p[screen_w] = c;
+        p[2 * screen_w] = c;
+        p[3 * screen_w] = c;
     }
-    const int width = right - left + 1;
-    for (int y = top; y <= bottom; ++y, p += screen_w) set_run(p + left, width, c);
+    for (; rows > 0; --rows, p += screen_w) *p = c;
 }
 
-// The rows of the current fill style across the whole screen width, made
-// when the style changes: a span of a patterned fill is then one copy.
+void wide_rows(int left, int top, int right, int bottom, std::uint8_t c);
+
+// The rows of an already clipped box in colour c, the way of writing a
+// row chosen once for the box: a column (a line down) one store a row,
+// narrow rows in two overlapping stores, whole rows in one memset.
+inline void solid_rows(int left, int top, int right, int bottom, std::uint8_t c) {
+    if (left == right) set_column(fb + top * screen_w + left, bottom - top + 1, c);
+    else wide_rows(left, top, right, bottom, c);
+}
+
+void wide_rows(int left, int top, int right, int bottom, std::uint8_t c) {
+    std::uint8_t* p = fb + top * screen_w + left;
+    const int width = right - left + 1;
+    int rows = bottom - top + 1;
+    const std::uint64_t v = 0x0101010101010101ULL * c;
+    if (width == screen_w) {
+        std::memset(p, c, std::size_t(rows) * screen_w);
+    } else if (width < 4) {
+        for (; rows > 0; --rows, p += screen_w) {
+            store2(p, std::uint16_t(v));
+            store2(p + width - 2, std::uint16_t(v));
+        }
+    } else if (width < 8) {
+        for (; rows > 0; --rows, p += screen_w) {
+            store4(p, std::uint32_t(v));
+            store4(p + width - 4, std::uint32_t(v));
+        }
+    } else if (width <= 16) {
+        for (; rows > 0; --rows, p += screen_w) {
+            store8(p, v);
+            store8(p + width - 8, v);
+        }
+    } else if (width <= 24) { // a board cell's rows
+        for (; rows > 0; --rows, p += screen_w) {
+            store8(p, v);
+            store8(p + 8, v);
+            store8(p + width - 8, v);
+        }
+    } else {
+        for (; rows > 0; --rows, p += screen_w) set_run(p, width, c);
+    }
+}
+
+inline void solid_box(int left, int top, int right, int bottom, std::uint8_t c) {
+    if (!clip_box(left, top, right, bottom)) return;
+    platform::changes::mark(left, top, right, bottom);
+    solid_rows(left, top, right, bottom, c);
+}
+
+// The current fill style's 8 rows of 8 pixels, twice over, made when the
+// style changes: the pixels from x on in row y are the 8 bytes at x & 7 of
+// row y & 7, stored as they are 8 at a time.
 struct fill_rows {
     int pattern = -1;
     std::uint8_t colour = 0;
-    std::uint8_t rows[8][screen_w];
+    std::uint8_t rows[8][16];
 };
 
 fill_rows fill_cache;
@@ -123,7 +190,7 @@ const std::uint8_t* fill_row(int y) {
         fill_cache.colour = state.fill_colour;
         for (int r = 0; r < 8; ++r) {
             const std::uint8_t bits = fill_patterns[state.fill_pattern][r];
-            for (int x = 0; x < screen_w; ++x)
+            for (int x = 0; x < 16; ++x)
                 fill_cache.rows[r][x] = (bits & (0x80 >> (x & 7))) ? state.fill_colour : 0;
         }
     }
@@ -143,6 +210,39 @@ bool plain_fill(std::uint8_t* colour) {
     return false;
 }
 
+// Pixels x0..x1 (on the screen, x0 <= x1) of row y in the pattern row
+// pattern: the word of 8 pixels that starts at x0 repeated, the last 8
+// pixels as the word that starts there.
+void pattern_run(int y, int x0, int x1, const std::uint8_t* pattern) {
+    std::uint8_t* p = fb + y * screen_w;
+    const int n = x1 - x0 + 1;
+    if (n < 8) {
+        for (int x = x0; x <= x1; ++x) p[x] = pattern[x & 7];
+        return;
+    }
+    std::uint64_t v;
+    std::memcpy(&v, pattern + (x0 & 7), 8);
+    int x = x0;
+    if (n >= 64) { // long rows 32 pixels a copy
+        std::uint8_t block[32];
+        for (int i = 0; i < 32; i += 8) std::memcpy(block + i, &v, 8);
+        for (; x + 32 <= x1; x += 32) std::memcpy(p + x, block, 32);
+    }
+    for (; x + 8 <= x1; x += 8) store8(p + x, v); // x - x0 a multiple of 8: the same word
+    std::memcpy(&v, pattern + ((x1 - 7) & 7), 8);
+    store8(p + x1 - 7, v);
+}
+
+// The rows of an already clipped box in the current fill style.
+void fill_rows_of(int left, int top, int right, int bottom) {
+    std::uint8_t c;
+    if (plain_fill(&c)) {
+        solid_rows(left, top, right, bottom, c);
+        return;
+    }
+    for (int y = top; y <= bottom; ++y) pattern_run(y, left, right, fill_row(y));
+}
+
 // Pixels x0..x1 of row y in the current fill style (clipped).
 void fill_span(int y, int x0, int x1) {
     if (y < 0 || y >= screen_h) return;
@@ -150,12 +250,7 @@ void fill_span(int y, int x0, int x1) {
     x1 = std::min(x1, screen_w - 1);
     if (x0 > x1) return;
     platform::changes::mark(x0, y, x1, y);
-    std::uint8_t c;
-    if (plain_fill(&c)) {
-        std::memset(pixels() + y * screen_w + x0, c, std::size_t(x1 - x0 + 1));
-        return;
-    }
-    std::memcpy(pixels() + y * screen_w + x0, fill_row(y) + x0, std::size_t(x1 - x0 + 1));
+    fill_rows_of(x0, y, x1, y);
 }
 
 // ---------------------------------------------------------------- lines
@@ -165,16 +260,37 @@ void fill_span(int y, int x0, int x1) {
 // steps whose major coordinate is on the screen are walked.  With width 3
 // each pixel has its two neighbours across the major axis, so that the
 // 3-pixel line is centred on the 1-pixel one.
-void draw_line(int x1, int y1, int x2, int y2, std::uint8_t c, int width) {
+void sloped_line(int x1, int y1, int x2, int y2, std::uint8_t c, int h);
+
+inline void draw_line(int x1, int y1, int x2, int y2, std::uint8_t c, int width) {
     const int h = width == THICK_WIDTH ? 1 : 0;
     if (y1 == y2) { // across: one span (three rows thick)
         const int y = std::clamp(y1, -2, screen_h + 1);
         solid_box(std::min(x1, x2), y - h, std::max(x1, x2), y + h, c);
-        return;
-    }
-    if (x1 == x2) { // down: one column (three columns thick)
+    } else if (x1 == x2) { // down: one column (three columns thick)
         const int x = std::clamp(x1, -2, screen_w + 1);
         solid_box(x - h, std::min(y1, y2), x + h, std::max(y1, y2), c);
+    } else {
+        sloped_line(x1, y1, x2, y2, c, h);
+    }
+}
+
+void sloped_line(int x1, int y1, int x2, int y2, std::uint8_t c, int h) {
+    if (std::abs(static_cast<long long>(x2) - x1) == std::abs(static_cast<long long>(y2) - y1) &&
+        on_screen(x1, y1) && on_screen(x2, y2)) {
+        // At 45 degrees on the screen: one pixel a step on both axes (the
+        // neighbours above and below for width 3, as for any line across).
+        const int sx = x2 > x1 ? 1 : -1, sy = y2 > y1 ? 1 : -1;
+        const int n = std::abs(x2 - x1);
+        platform::changes::mark(std::min(x1, x2), std::max(std::min(y1, y2) - h, 0), std::max(x1, x2),
+                                std::min(std::max(y1, y2) + h, screen_h - 1));
+        for (int k = 0, x = x1, y = y1; k <= n; ++k, x += sx, y += sy) {
+            fb[y * screen_w + x] = c;
+            if (h) {
+                put(x, y - 1, c);
+                put(x, y + 1, c);
+            }
+        }
         return;
     }
     long long dx = static_cast<long long>(x2) - x1;
@@ -244,11 +360,27 @@ void draw_line(int x1, int y1, int x2, int y2, std::uint8_t c, int width) {
 void outline_box(int left, int top, int right, int bottom, std::uint8_t c, int width) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    int h = width == THICK_WIDTH ? 1 : 0;
-    solid_box(left - h, top - h, right + h, top + h, c);
-    solid_box(left - h, bottom - h, right + h, bottom + h, c);
-    solid_box(left - h, top - h, left + h, bottom + h, c);
-    solid_box(right - h, top - h, right + h, bottom + h, c);
+    const int h = width == THICK_WIDTH ? 1 : 0;
+    // Every row of the box is touched from its left band to its right one.
+    int l = left - h, t = top - h, r = right + h, b = bottom + h;
+    if (!clip_box(l, t, r, b)) return;
+    platform::changes::mark(l, t, r, b);
+    if (!h && l == left && t == top && r == right && b == bottom) { // thin, on the screen
+        std::uint8_t* p = fb + top * screen_w + left;
+        set_run(p, right - left + 1, c);
+        if (bottom == top) return;
+        set_run(p + (bottom - top) * screen_w, right - left + 1, c);
+        set_column(p + screen_w, bottom - top - 1, c);
+        set_column(p + screen_w + (right - left), bottom - top - 1, c);
+        return;
+    }
+    auto band = [](int x0, int y0, int x1, int y1, std::uint8_t colour) {
+        if (clip_box(x0, y0, x1, y1)) solid_rows(x0, y0, x1, y1, colour);
+    };
+    band(left - h, top - h, right + h, top + h, c);
+    band(left - h, bottom - h, right + h, bottom + h, c);
+    band(left - h, top - h, left + h, bottom + h, c);
+    band(right - h, top - h, right + h, bottom + h, c);
 }
 
 // ---------------------------------------------------------------- ellipses
@@ -360,9 +492,11 @@ void bitmap_text(int x, int y, const char* text) {
     const int len = text_length(text);
     const std::uint8_t c = state.colour;
     const text_frame frame{x, y, 8 * n * len, state.direction == VERT_DIR};
-    std::uint8_t* fb = pixels();
     std::uint64_t colour8;
     std::memset(&colour8, c, 8);
+    // The rows of the whole text marked at once (for text across in the 8 x 8
+    // size; each glyph's own mark then lies inside).
+    if (!frame.vertical && n == 1 && len > 0) platform::changes::mark(x, y, x + 8 * len - 1, y + 7);
     for (int i = 0; i < len; ++i) {
         const std::uint8_t* rows = fonts::bitmap_8x8[static_cast<unsigned char>(text[i])];
         const int u0 = 8 * n * i;
@@ -437,6 +571,25 @@ constexpr unsigned image_header = 4;
 
 unsigned image_row_bytes(unsigned w) { return (w + 1) / 2; }
 
+// Pixels from..to - 1 of a saved row (two a byte) put at screen row row,
+// columns left + from .. left + to - 1, by op(screen pixel, image pixel):
+// the operation chosen once a row.
+template <typename Op>
+inline void put_row(std::uint8_t* row, long long left, const std::uint8_t* packed, long long from, long long to, Op op) {
+    std::uint8_t* d = row + (left + from);
+    long long i = from;
+    if (i & 1) {
+        *d = op(*d, std::uint8_t(packed[i / 2] & 15));
+        ++d, ++i;
+    }
+    for (; i + 1 < to; i += 2, d += 2) {
+        const std::uint8_t two = packed[i / 2];
+        d[0] = op(d[0], std::uint8_t(two >> 4));
+        d[1] = op(d[1], std::uint8_t(two & 15));
+    }
+    if (i < to) *d = op(*d, std::uint8_t(packed[i / 2] >> 4));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -449,7 +602,7 @@ void initgraph(int* driver, int* mode, const char*) {
     if (driver) *driver = VGA;
     if (mode) *mode = VGAHI;
     state = graphics_state{};
-    std::memset(pixels(), 0, std::size_t(screen_w) * screen_h);
+    std::memset(fb, 0, std::size_t(screen_w) * screen_h);
     platform::changes::mark_all();
 }
 
@@ -488,9 +641,27 @@ void settextstyle(int font, int direction, int size) {
 
 void putpixel(int x, int y, int colour) { plot(x, y, static_cast<std::uint8_t>(colour & 15)); }
 
-int getpixel(int x, int y) { return on_screen(x, y) ? pixels()[y * screen_w + x] & 15 : 0; }
+int getpixel(int x, int y) { return on_screen(x, y) ? fb[y * screen_w + x] & 15 : 0; }
 
-void line(int x1, int y1, int x2, int y2) { draw_line(x1, y1, x2, y2, state.colour, state.thickness); }
+void line(int x1, int y1, int x2, int y2) {
+    if (state.thickness == NORM_WIDTH) { // the common thin line across or down, without detours
+        if (x1 == x2 && static_cast<unsigned>(x1) < unsigned(screen_w)) {
+            const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), screen_h - 1);
+            if (top > bottom) return;
+            platform::changes::mark(x1, top, x1, bottom);
+            set_column(fb + top * screen_w + x1, bottom - top + 1, state.colour);
+            return;
+        }
+        if (y1 == y2 && static_cast<unsigned>(y1) < unsigned(screen_h)) {
+            const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), screen_w - 1);
+            if (left > right) return;
+            platform::changes::mark(left, y1, right, y1);
+            set_run(fb + y1 * screen_w + left, right - left + 1, state.colour);
+            return;
+        }
+    }
+    draw_line(x1, y1, x2, y2, state.colour, state.thickness);
+}
 
 void rectangle(int left, int top, int right, int bottom) {
     outline_box(left, top, right, bottom, state.colour, state.thickness);
@@ -499,14 +670,9 @@ void rectangle(int left, int top, int right, int bottom) {
 void bar(int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    std::uint8_t c;
-    if (plain_fill(&c)) {
-        solid_box(left, top, right, bottom, c);
-        return;
-    }
-    top = std::max(top, 0);
-    bottom = std::min(bottom, screen_h - 1);
-    for (int y = top; y <= bottom; ++y) fill_span(y, left, right);
+    if (!clip_box(left, top, right, bottom)) return;
+    platform::changes::mark(left, top, right, bottom);
+    fill_rows_of(left, top, right, bottom);
 }
 
 void bar3d(int left, int top, int right, int bottom, int depth, int top_flag) {
@@ -581,7 +747,6 @@ void getimage(int left, int top, int right, int bottom, void* buffer) {
     out[3] = std::uint8_t(h >> 8);
     std::uint8_t* p = out + image_header;
     const unsigned row_bytes = image_row_bytes(w);
-    const std::uint8_t* fb = pixels();
     for (unsigned r = 0; r < h; ++r, p += row_bytes) {
         std::memset(p, 0, row_bytes);
         const int y = top + int(r);
@@ -602,28 +767,25 @@ void putimage(int left, int top, const void* buffer, int op) {
     const unsigned h = in[2] | unsigned(in[3]) << 8;
     const std::uint8_t* p = in + image_header;
     const unsigned row_bytes = image_row_bytes(w);
-    std::uint8_t* fb = pixels();
     if (w > 0 && h > 0) {
         const long long right = static_cast<long long>(left) + w - 1, bottom = static_cast<long long>(top) + h - 1;
         platform::changes::mark(left, top, static_cast<int>(std::min<long long>(right, screen_w)),
                                 static_cast<int>(std::min<long long>(bottom, screen_h)));
     }
+    // The image's columns on the screen, the same for every row.
+    const long long from = std::max(0LL, -static_cast<long long>(left));
+    const long long to = std::min(static_cast<long long>(w), static_cast<long long>(screen_w) - left);
+    if (from >= to) return;
     for (unsigned r = 0; r < h; ++r, p += row_bytes) {
         const long long y = static_cast<long long>(top) + r;
         if (y < 0 || y >= screen_h) continue;
         std::uint8_t* row = fb + y * screen_w;
-        for (unsigned i = 0; i < w; ++i) {
-            const long long x = static_cast<long long>(left) + i;
-            if (x < 0 || x >= screen_w) continue;
-            const std::uint8_t src = (i & 1) ? (p[i / 2] & 15) : (p[i / 2] >> 4);
-            std::uint8_t& dst = row[x];
-            switch (op) {
-            case XOR_PUT: dst = (dst ^ src) & 15; break;
-            case OR_PUT: dst = (dst | src) & 15; break;
-            case AND_PUT: dst = (dst & src) & 15; break;
-            case NOT_PUT: dst = ~src & 15; break;
-            default: dst = src; break;
-            }
+        switch (op) {
+        case XOR_PUT: put_row(row, left, p, from, to, [](std::uint8_t d, std::uint8_t s) { return std::uint8_t((d ^ s) & 15); }); break;
+        case OR_PUT: put_row(row, left, p, from, to, [](std::uint8_t d, std::uint8_t s) { return std::uint8_t((d | s) & 15); }); break;
+        case AND_PUT: put_row(row, left, p, from, to, [](std::uint8_t d, std::uint8_t s) { return std::uint8_t(d & s & 15); }); break;
+        case NOT_PUT: put_row(row, left, p, from, to, [](std::uint8_t, std::uint8_t s) { return std::uint8_t(~s & 15); }); break;
+        default: put_row(row, left, p, from, to, [](std::uint8_t, std::uint8_t s) { return s; }); break;
         }
     }
 }

@@ -18,7 +18,6 @@ struct marks {
     std::int16_t left[H];
     std::int16_t right[H];
     int top = H, bottom = -1;
-    area last{};  // the last box marked, ends excluded: what lies inside is marked already
     marks() {
         std::fill(std::begin(left), std::end(left), std::int16_t(W));
         std::fill(std::begin(right), std::end(right), std::int16_t(-1));
@@ -36,14 +35,16 @@ area intersect(area a, area b) {
 
 } // namespace
 
-void mark(int left, int top, int right, int bottom) {
+area last_marked{};
+
+void mark_rows(int left, int top, int right, int bottom) {
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, W - 1);
     bottom = std::min(bottom, H - 1);
     if (left > right || top > bottom) return;
-    if (left >= m.last.x0 && right < m.last.x1 && top >= m.last.y0 && bottom < m.last.y1) return;
-    m.last = {left, top, right + 1, bottom + 1};
+    if (left >= last_marked.x0 && right < last_marked.x1 && top >= last_marked.y0 && bottom < last_marked.y1) return;
+    last_marked = {left, top, right + 1, bottom + 1};
     const std::int16_t l = std::int16_t(left), r = std::int16_t(right);
     for (int y = top; y <= bottom; ++y) {
         m.left[y] = std::min(m.left[y], l);
@@ -84,7 +85,7 @@ int take(area* out, int max, int gap) {
     }
     m.top = H;
     m.bottom = -1;
-    m.last = {};
+    last_marked = {};
     return count;
 }
 

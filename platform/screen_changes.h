@@ -27,9 +27,18 @@ struct area {
     bool empty() const { return x1 <= x0 || y1 <= y0; }
 };
 
+// The last box marked, ends excluded: a box inside it is marked already
+// (a cell's strokes inside the cell's box cost one comparison each).
+extern area last_marked;
+void mark_rows(int left, int top, int right, int bottom);
+
 // Pixels (left..right, top..bottom), ends included, were written.  Clipped
 // to the screen; nothing for an empty box.
-void mark(int left, int top, int right, int bottom);
+inline void mark(int left, int top, int right, int bottom) {
+    if (left >= last_marked.x0 && right < last_marked.x1 && top >= last_marked.y0 && bottom < last_marked.y1)
+        return;
+    mark_rows(left, top, right, bottom);
+}
 void mark_all();
 // Something was written since the last take().
 bool pending();

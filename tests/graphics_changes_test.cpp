@@ -3,7 +3,9 @@
 // drawing and cursor moves the shown picture equals the framebuffer with
 // the cursor over it, and the areas answered hold every pixel that
 // changed.  Lines across, down and sloped keep the pixels of the walk that
-// rounds the ideal line at every step.
+// rounds the ideal line at every step; boxes, outlines, patterned fills and
+// saved rectangles put back with each operation give the pixels of a plain
+// pixel-by-pixel drawing, whatever the sizes, corners and edges.
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
@@ -11,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -153,15 +157,15 @@ TEST_F(changes_fixture, many_changes_far_apart_fit_in_eight_areas) {
 // The walk that defines a line: one pixel a step along the major axis, the
 // minor coordinate rounded from the ideal line (width 3: the neighbours
 // across the major axis too).
-screen reference_line(int x1, int y1, int x2, int y2, int width) {
-    screen s{};
+// Drawn into s in colour c (1 by default, on a black screen).
+void reference_line_into(screen& s, int x1, int y1, int x2, int y2, int width, std::uint8_t c) {
     long long dx = static_cast<long long>(x2) - x1, dy = static_cast<long long>(y2) - y1;
     long long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     const bool x_major = adx >= ady;
     const long long major_len = x_major ? adx : ady, minor_len = x_major ? ady : adx;
     const int major_step = (x_major ? dx : dy) < 0 ? -1 : 1, minor_step = (x_major ? dy : dx) < 0 ? -1 : 1;
     auto put = [&](long long x, long long y) {
-        if (x >= 0 && x < W && y >= 0 && y < H) s[y * W + x] = 1;
+        if (x >= 0 && x < W && y >= 0 && y < H) s[y * W + x] = c;
     };
     for (long long k = 0; k <= major_len; ++k) {
         const long long off = major_len == 0 ? 0 : (2 * k * minor_len + major_len) / (2 * major_len);
@@ -174,6 +178,11 @@ screen reference_line(int x1, int y1, int x2, int y2, int width) {
             else put(x - 1, y), put(x + 1, y);
         }
     }
+}
+
+screen reference_line(int x1, int y1, int x2, int y2, int width) {
+    screen s{};
+    reference_line_into(s, x1, y1, x2, y2, width, 1);
     return s;
 }
 
@@ -189,8 +198,9 @@ TEST(graphics_lines, across_down_and_sloped_keep_the_pixels_of_the_rounded_walk)
     for (int i = 0; i < 300; ++i) {
         auto c = [&](int n) { return static_cast<int>(rng() % (n + 200)) - 100; };
         std::array<int, 4> l{c(W), c(H), c(W), c(H)};
-        if (i % 3 == 0) l[3] = l[1];      // across
-        else if (i % 3 == 1) l[2] = l[0]; // down
+        if (i % 4 == 0) l[3] = l[1];      // across
+        else if (i % 4 == 1) l[2] = l[0]; // down
+        else if (i % 4 == 2) l[3] = l[1] + (l[2] - l[0]) * (rng() % 2 ? 1 : -1); // at 45 degrees
         cases.push_back(l);
     }
     int driver = VGA, mode = VGAHI;
@@ -206,6 +216,186 @@ TEST(graphics_lines, across_down_and_sloped_keep_the_pixels_of_the_rounded_walk)
             EXPECT_EQ(wrong, 0) << "line (" << l[0] << ", " << l[1] << ") - (" << l[2] << ", " << l[3]
                                 << ") width " << width;
         }
+}
+
+// ---------------------------------------------------------------- boxes
+// The fill patterns, as the drawing routines' users know them: row y & 7,
+// most significant bit at x & 7 == 0; a set bit the fill colour, a clear
+// one the background 0.  Patterns outside 0..11 fill solid.
+constexpr std::uint8_t patterns[12][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+    {0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0},
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
+    {0x03, 0x06, 0x0C, 0x18, 0x30, 0x60, 0xC0, 0x81},
+    {0xC0, 0x60, 0x30, 0x18, 0x0C, 0x06, 0x03, 0x81},
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},
+    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},
+    {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},
+    {0x80, 0, 0x08, 0, 0x80, 0, 0x08, 0},
+    {0x88, 0, 0x22, 0, 0x88, 0, 0x22, 0},
+};
+
+// What one call draws, pixel by pixel, onto the screen s.
+struct reference {
+    screen s;
+    int pattern = SOLID_FILL, fill = 15, colour = 15, width = NORM_WIDTH;
+    void set(long long x, long long y, int c) {
+        if (x >= 0 && x < W && y >= 0 && y < H) s[y * W + x] = static_cast<std::uint8_t>(c & 15);
+    }
+    int fill_at(long long x, long long y) const {
+        if (pattern < 0 || pattern > 11) return fill & 15;
+        return (patterns[pattern][y & 7] & (0x80 >> (x & 7))) ? fill & 15 : 0;
+    }
+    void bar(long long l, long long t, long long r, long long b) {
+        if (l > r) std::swap(l, r);
+        if (t > b) std::swap(t, b);
+        for (long long y = std::max(t, 0LL); y <= std::min(b, H - 1LL); ++y)
+            for (long long x = std::max(l, 0LL); x <= std::min(r, W - 1LL); ++x) set(x, y, fill_at(x, y));
+    }
+    void rectangle(long long l, long long t, long long r, long long b) {
+        if (l > r) std::swap(l, r);
+        if (t > b) std::swap(t, b);
+        const long long h = width == THICK_WIDTH ? 1 : 0;
+        for (long long y = std::max(t - h, 0LL); y <= std::min(b + h, H - 1LL); ++y)
+            for (long long x = std::max(l - h, 0LL); x <= std::min(r + h, W - 1LL); ++x) {
+                const bool edge = std::llabs(y - t) <= h || std::llabs(y - b) <= h || std::llabs(x - l) <= h ||
+                                  std::llabs(x - r) <= h;
+                if (edge) set(x, y, colour);
+            }
+    }
+    void bar3d(int l, int t, int r, int b, int depth, int top) {
+        if (l > r) std::swap(l, r);
+        if (t > b) std::swap(t, b);
+        bar(l, t, r, b);
+        rectangle(l, t, r, b);
+        if (depth <= 0) return;
+        const int up = depth * 3 / 4;
+        const auto c = static_cast<std::uint8_t>(colour & 15);
+        reference_line_into(s, r, b, r + depth, b - up, width, c);
+        reference_line_into(s, r + depth, b - up, r + depth, t - up, width, c);
+        if (!top) return;
+        reference_line_into(s, r, t, r + depth, t - up, width, c);
+        reference_line_into(s, l, t, l + depth, t - up, width, c);
+        reference_line_into(s, l + depth, t - up, r + depth, t - up, width, c);
+    }
+    // The saved rectangle image (header and two pixels a byte) put at (l, t).
+    void put(int l, int t, const std::vector<std::uint8_t>& image, int op) {
+        const int w = image[0] | image[1] << 8, h = image[2] | image[3] << 8;
+        const int row_bytes = (w + 1) / 2;
+        for (int r = 0; r < h; ++r)
+            for (int i = 0; i < w; ++i) {
+                const long long x = static_cast<long long>(l) + i, y = static_cast<long long>(t) + r;
+                if (x < 0 || x >= W || y < 0 || y >= H) continue;
+                const std::uint8_t byte = image[4 + r * row_bytes + i / 2];
+                const int src = i % 2 ? byte & 15 : byte >> 4, dst = s[y * W + x];
+                set(x, y, op == XOR_PUT ? dst ^ src : op == OR_PUT ? dst | src : op == AND_PUT ? dst & src
+                          : op == NOT_PUT ? ~src : src);
+            }
+    }
+};
+
+// Random pixels everywhere, a different screen each time: every call draws
+// over something.
+void scramble(std::mt19937& rng) {
+    static const std::vector<std::uint8_t> noise = [] {
+        std::mt19937 n(41);
+        std::vector<std::uint8_t> v(2 * W * H);
+        for (auto& p : v) p = static_cast<std::uint8_t>(n() % 16);
+        return v;
+    }();
+    const auto from = noise.begin() + static_cast<long>(rng() % (W * H));
+    std::copy(from, from + W * H, platform::framebuffer());
+    platform::screen_changed(0, 0, W - 1, H - 1);
+}
+
+screen framebuffer_now() {
+    screen s;
+    std::copy(platform::framebuffer(), platform::framebuffer() + W * H, s.begin());
+    return s;
+}
+
+int differences(const screen& want) {
+    int wrong = 0;
+    for (int i = 0; i < W * H; ++i) wrong += platform::framebuffer()[i] != want[i];
+    return wrong;
+}
+
+TEST(graphics_boxes, bars_outlines_and_boxes_keep_the_pixels_of_a_plain_drawing) {
+    std::mt19937 rng(31);
+    // Corners near and beyond every edge, in either order, sizes from nothing
+    // (one pixel) up to wider than the screen, and every width of a short row.
+    auto coord = [&](int n) {
+        switch (rng() % 4) {
+        case 0: return static_cast<int>(rng() % 12) - 6;         // near the left or top edge
+        case 1: return n - 6 + static_cast<int>(rng() % 12);     // near the right or bottom edge
+        case 2: return static_cast<int>(rng() % (n + 400)) - 200; // anywhere, off the screen too
+        default: return static_cast<int>(rng() % n);
+        }
+    };
+    int driver = VGA, mode = VGAHI;
+    initgraph(&driver, &mode, "");
+    for (int i = 0; i < 1500; ++i) {
+        int l = coord(W), t = coord(H), r, b;
+        if (i % 3 == 0) { // small boxes: every width and height of a few pixels, either way round
+            r = l + static_cast<int>(rng() % 70) - 35;
+            b = t + static_cast<int>(rng() % 70) - 35;
+        } else {
+            r = coord(W);
+            b = coord(H);
+        }
+        if (i % 50 == 0) l = r; // a single column
+        if (i % 50 == 1) t = b; // a single row
+        scramble(rng);
+        reference ref;
+        ref.s = framebuffer_now();
+        ref.pattern = static_cast<int>(rng() % 14) - 1;
+        ref.fill = static_cast<int>(rng() % 40);
+        ref.colour = static_cast<int>(rng() % 40);
+        ref.width = rng() % 2 ? THICK_WIDTH : NORM_WIDTH;
+        setfillstyle(ref.pattern, ref.fill);
+        setcolor(ref.colour);
+        setlinestyle(SOLID_LINE, 0, ref.width);
+        const int what = i % 4;
+        const int depth = static_cast<int>(rng() % 3) * static_cast<int>(rng() % 20);
+        const int top = static_cast<int>(rng() % 2);
+        if (what == 0) ref.bar(l, t, r, b), bar(l, t, r, b);
+        if (what == 1) ref.rectangle(l, t, r, b), rectangle(l, t, r, b);
+        if (what == 2) ref.bar3d(l, t, r, b, depth, top), bar3d(l, t, r, b, depth, top);
+        if (what == 3) { // a row or a column as a line
+            ref.s = framebuffer_now();
+            if (rng() % 2) b = t;
+            else r = l;
+            reference_line_into(ref.s, l, t, r, b, ref.width, static_cast<std::uint8_t>(ref.colour & 15));
+            line(l, t, r, b);
+        }
+        EXPECT_EQ(differences(ref.s), 0) << "call " << what << " (" << l << ", " << t << ") - (" << r << ", " << b
+                                         << ") pattern " << ref.pattern << " fill " << ref.fill << " colour "
+                                         << ref.colour << " width " << ref.width << " depth " << depth;
+    }
+}
+
+TEST(graphics_boxes, saved_rectangles_put_back_with_each_operation_keep_the_pixels) {
+    std::mt19937 rng(37);
+    int driver = VGA, mode = VGAHI;
+    initgraph(&driver, &mode, "");
+    for (int i = 0; i < 600; ++i) {
+        scramble(rng);
+        // An image of random pixels, odd and even widths, from one pixel up.
+        const int w = 1 + static_cast<int>(rng() % (i % 4 == 0 ? 5 : 90)), h = 1 + static_cast<int>(rng() % 40);
+        const int sx = static_cast<int>(rng() % (W - w)), sy = static_cast<int>(rng() % (H - h));
+        std::vector<std::uint8_t> image(imagesize(sx, sy, sx + w - 1, sy + h - 1));
+        getimage(sx, sy, sx + w - 1, sy + h - 1, image.data());
+        const int x = static_cast<int>(rng() % (W + 2 * w + 20)) - w - 10;
+        const int y = static_cast<int>(rng() % (H + 2 * h + 20)) - h - 10;
+        const int op = static_cast<int>(rng() % 5);
+        reference ref;
+        ref.s = framebuffer_now();
+        ref.put(x, y, image, op);
+        putimage(x, y, image.data(), op);
+        EXPECT_EQ(differences(ref.s), 0) << w << " x " << h << " at (" << x << ", " << y << ") op " << op;
+    }
 }
 
 } // namespace
