@@ -85,9 +85,8 @@ const page = ['index.html', 'page.js', 'page.css', 'layout.js', 'touch.js', 'exp
 const emptySize = gzipSync(Buffer.from(emptyPage), { level: 9 }).length;
 
 // ---------------------------------------------------------------- CPU while waiting
-// Nanoseconds on a CPU of every thread of every process below this one
-// (the browser that playwright started and all of its processes), by
-// where they go.
+// The processes below this one: the browser that playwright started and
+// all of its processes.
 function processTree() {
   const parent = new Map();
   for (const name of readdirSync('/proc')) {
@@ -106,39 +105,54 @@ function processTree() {
   return tree;
 }
 
+// Where a thread's time goes: the renderers of pages (the one of the
+// headless tab's own chrome aside) by thread, the GPU process, the browser
+// process, the rest (the network and storage services, that renderer).
 const parts = ['renderer main', 'renderer compositor', 'renderer other', 'GPU process', 'browser process', 'other'];
 
-function partOf(type, thread) {
-  if (type === 'renderer') return thread === 'Compositor' ? 1 : thread === 'chromium' || thread === 'CrRendererMain' ? 0 : 2;
+function partOf(type, thread, chrome) {
+  if (type === 'renderer' && !chrome) return thread === 'Compositor' ? 1 : thread === 'chromium' || thread === 'CrRendererMain' ? 0 : 2;
   if (type === 'gpu-process') return 3;
   if (type === '') return 4;
   return 5;
 }
 
-// [total, then each part] in nanoseconds.
-function browserNs() {
-  const ns = new Array(parts.length + 1).fill(0);
+// Every thread's nanoseconds on a CPU so far, by pid/tid, with its part.
+function browserThreads() {
+  const threads = new Map();
   for (const pid of processTree()) {
     try {
-      const kind = /--type=([a-z-]+)/.exec(readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+      const command = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      const kind = /--type=([a-z-]+)/.exec(command), chrome = command.includes('--top-chrome-webui');
       for (const tid of readdirSync(`/proc/${pid}/task`)) {
-        const t = Number(readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]);
+        const ns = Number(readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]);
         const thread = readFileSync(`/proc/${pid}/task/${tid}/comm`, 'utf8').trim();
-        ns[0] += t;
-        ns[1 + partOf(kind ? kind[1] : '', thread)] += t;
+        threads.set(`${pid}/${tid}`, { ns, part: partOf(kind ? kind[1] : '', thread, chrome) });
       }
     } catch { /* gone meanwhile */ }
   }
-  return ns;
+  return threads;
 }
 
-// % of one core over the window: [total, then each part].
+// % of one core over the window: [total, then each part].  Each thread
+// counts what it ran between the two readings (all it ran, when it started
+// in between); a thread that ended in between is left out, rather than
+// taking its earlier time off the total.  The page's own processes (its
+// renderer, and the renderer of the headless tab's chrome that comes with
+// every page) start with it and the last page's end within the first
+// seconds: the window opens after them.
 async function cpuWhile(page, seconds) {
-  await page.waitForTimeout(3000); // settled down
-  const t0 = process.hrtime.bigint(), c0 = browserNs();
+  await page.waitForTimeout(5000); // settled down
+  const t0 = process.hrtime.bigint(), c0 = browserThreads();
   await page.waitForTimeout(seconds * 1000);
-  const t1 = process.hrtime.bigint(), c1 = browserNs();
-  return c1.map((c, i) => (c - c0[i]) / Number(t1 - t0) * 100);
+  const t1 = process.hrtime.bigint(), c1 = browserThreads();
+  const ns = new Array(parts.length + 1).fill(0);
+  for (const [key, { ns: t, part }] of c1) {
+    const d = t - (c0.has(key) ? c0.get(key).ns : 0);
+    ns[0] += d;
+    ns[1 + part] += d;
+  }
+  return ns.map((v) => v / Number(t1 - t0) * 100);
 }
 
 // The floor: a canvas as the picture is (w x h device pixels shown at css,
