@@ -185,25 +185,107 @@ Module.tervalor.files = (function () {
     });
   }
 
-  // ------------------------------------------------------------ the directory
-  // The delivered data files missing from the directory, from the server.
-  function seed(names) {
+  // ------------------------------------------------------------ reading the directory
+  // The database is opened as soon as the module has loaded (opening reads
+  // nothing), and closed for another page that deletes it ("Réinitialiser"
+  // in a tab while this one waits for its turn).
+  var opening = null;
+  function openDatabase() {
+    if (!opening) {
+      opening = new Promise(function (resolve) {
+        IDBFS.getDB(dir, function (err, db) {
+          if (err || !db) return resolve(err || new Error('IndexedDB'));
+          db.onversionchange = function () {
+            db.close();
+            if (IDBFS.dbs[dir] === db) delete IDBFS.dbs[dir];
+            opening = null;
+          };
+          resolve(null);
+        });
+      });
+    }
+    return opening;
+  }
+
+  // Every entry of the database in one read (IDBFS reads them one at a
+  // time): { keys, values } in key order, or { error }.
+  function readDatabase() {
+    return openDatabase().then(function (err) {
+      if (err) return { error: err };
+      return new Promise(function (resolve) {
+        var transaction, keys, values;
+        try {
+          transaction = IDBFS.dbs[dir].transaction([IDBFS.DB_STORE_NAME], 'readonly');
+          var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+          keys = store.getAllKeys();
+          values = store.getAll();
+        } catch (e) {
+          return resolve({ error: e });
+        }
+        transaction.onabort = function () {
+          resolve({ error: transaction.error || new Error('IndexedDB transaction aborted') });
+        };
+        transaction.oncomplete = function () { resolve({ keys: keys.result, values: values.result }); };
+      });
+    });
+  }
+
+  // The delivered data files the database does not hold, from the server:
+  // [{ name, bytes }], or a promise that fails.
+  function fetchMissing(names, read) {
     var missing = names.filter(function (name) {
-      try { FS.lookupPath(dir + '/' + name); return false; } catch (e) { return true; }
+      return !read.keys || read.keys.indexOf(dir + '/' + name) < 0;
     });
     return Promise.all(missing.map(function (name) {
       return fetch('data/' + name).then(function (r) {
         if (!r.ok) throw new Error('data/' + name + ': ' + r.status);
         return r.arrayBuffer();
-      }).then(function (bytes) {
-        FS.writeFile(dir + '/' + name, new Uint8Array(bytes));
-        mark(dir + '/' + name);
-      });
+      }).then(function (bytes) { return { name: name, bytes: new Uint8Array(bytes) }; });
     }));
   }
 
+  // The directory, empty when mounted, filled as IDBFS fills it: in key
+  // order, a directory before what it holds.  Returns an error or null.
+  function fill(read) {
+    var failed = null;
+    for (var i = 0; i < read.keys.length && !failed; ++i) {
+      IDBFS.storeLocalEntry(read.keys[i], read.values[i], function (err) { failed = err; });
+    }
+    return failed;
+  }
+
+  // The delivered data files missing from the directory go in: those
+  // fetched ahead, then any still missing (none, unless the directory could
+  // not be filled).
+  function seed(names, fetched) {
+    function put(files) {
+      files.forEach(function (f) {
+        FS.writeFile(dir + '/' + f.name, f.bytes);
+        mark(dir + '/' + f.name);
+      });
+    }
+    put(fetched);
+    var missing = names.filter(function (name) {
+      try { FS.lookupPath(dir + '/' + name); return false; } catch (e) { return true; }
+    });
+    return fetchMissing(missing, {}).then(put);
+  }
+
+  // Read ahead (api.readAhead): the database's entries, then the delivered
+  // files it lacks.  Nothing goes into the file system before the module's
+  // memory exists: that is prepare's part.
+  var reading = null, fetching = null;
+
   var api = {
     dir: dir,
+    // Reads the directory's files from IndexedDB and fetches the delivered
+    // ones it lacks, while the module loads (once the page's turn has come).
+    readAhead: function (delivered) {
+      if (reading) return;
+      reading = readDatabase();
+      fetching = reading.then(function (read) { return fetchMissing(delivered, read); });
+      fetching.catch(function () { /* reported by prepare */ });
+    },
     // Mounts, fills and seeds the directory before the game runs.
     prepare: function (delivered) {
       IDBFS.reconcile = reconcile;
@@ -212,8 +294,10 @@ Module.tervalor.files = (function () {
       FS.chdir(dir);
       wrap();
       addRunDependency('tervalor-files');
-      filling = true;
-      syncfs(true).then(function (err) {
+      api.readAhead(delivered);
+      reading.then(function (read) {
+        filling = true;
+        var err = read.error || fill(read);
         filling = false;
         if (err) {
           persistent = false;
@@ -221,9 +305,13 @@ Module.tervalor.files = (function () {
           console.warn('Tervalor: IndexedDB cannot be read; the files last as long as the page', err);
           tell();
         }
-        return seed(delivered);
+        return fetching;
+      }).then(function (fetched) {
+        return seed(delivered, fetched);
       }).then(function () {
-        return persistent ? api.sync() : true;
+        // The delivered files just copied in are stored (on a return visit
+        // nothing changed: nothing to store).
+        return persistent && changed ? api.sync() : true;
       }).catch(function (e) {
         console.warn('Tervalor: ' + e);
         if (Module.tervalor.failure) {
@@ -272,6 +360,8 @@ Module.tervalor.files = (function () {
       });
       return running;
     },
+    // Opens the database before the page's turn comes.
+    open: function () { openDatabase(); },
     refused: function () { return refused; },
     persistent: function () { return persistent; },
     // Stops every write-through (before the database is deleted).

@@ -28,6 +28,7 @@ var TervalorLayout = (function () {
   var mid = null, mctx = null;       // the screen at the next whole multiple (sharp scaling)
   var kx = 1, ky = 1;                // that multiple across and down
   var whole = 0;                     // the whole multiple the picture is at, 0 between them
+  var drawn = false;                 // the game has drawn on the source (until then both canvases are black)
 
   // What the last layout gave (the tests read it): the picture's size in
   // CSS pixels and in device pixels, where the touch strip stands.
@@ -103,11 +104,12 @@ var TervalorLayout = (function () {
         mctx = mid.getContext('2d', { alpha: false });
       }
     }
-    paint(0, 0, W, H);
+    if (drawn) paint(0, 0, W, H);
   }
 
   // The screen area (x, y, w, h) changed in the source: drawn again on the page.
   function paint(x, y, w, h) {
+    drawn = true;
     if (whole) {
       vctx.imageSmoothingEnabled = false;
       vctx.drawImage(source, x, y, w, h, x * whole, y * whole, w * whole, h * whole);

@@ -39,6 +39,8 @@ var Module = { tervalor: {} };
     TervalorLayout.layout();
   }
   function show(message, kind) {
+    // A failure stays (the module may fail while the page waits for its turn).
+    if (failed && kind !== 'failure') return;
     lasting = { message: message, kind: kind || '' };
     if (!flashTimer) put(message, kind);
   }
@@ -615,17 +617,28 @@ var Module = { tervalor: {} };
             'fonctionner. Rechargez la page ; si cela se reproduit, le site est peut-être incomplet.');
   };
   tervalor.failure = failure;
-  Module.preRun = [function () { tervalor.files.prepare(delivered); }];
   Module.noExitRuntime = true;
 
-  function start() {
-    if (window.tervalorStartClock) tervalor.setClock.apply(null, window.tervalorStartClock);
-    TervalorLayout.layout();
-    tervalor.filesChanged = function (s) {
-      if (!s.persistent) show('Ce navigateur ne garde pas les fichiers du jeu : les parties, scores et réglages seront perdus à la fermeture de la page.', 'warn');
-      else if (s.refused) show('Le navigateur refuse d\'enregistrer les fichiers du jeu (espace de stockage plein ou refusé) : les dernières modifications ne sont pas gardées.', 'warn');
-      else show('');
-    };
+  // The game's module is fetched and compiled while the page waits for its
+  // turn (one game per browser, below) and lays itself out.  Once the
+  // module has loaded and the turn is this page's, the files are read from
+  // IndexedDB while the module may still compile; they go into its file
+  // system before the game starts.
+  var loaded = false, ourTurn = false;
+  Module.preInit = [function () {
+    Module.addRunDependency('tervalor-turn');
+    tervalor.files.open();
+    loaded = true;
+    readFiles();
+  }];
+  Module.preRun = [function () { tervalor.files.prepare(delivered); }];
+  function readFiles() {
+    if (!loaded || !ourTurn) return;
+    tervalor.files.readAhead(delivered);
+    Module.removeRunDependency('tervalor-turn');
+  }
+
+  function loadModule() {
     var s = document.createElement('script');
     s.src = 'tervalor-web.js';
     s.async = true;
@@ -634,6 +647,18 @@ var Module = { tervalor: {} };
               'pu être lu. Rechargez la page ; si cela se reproduit, le site est peut-être incomplet.');
     };
     document.body.appendChild(s);
+  }
+
+  // This page's turn: the game may read its files and start.
+  function start() {
+    if (window.tervalorStartClock) tervalor.setClock.apply(null, window.tervalorStartClock);
+    tervalor.filesChanged = function (s) {
+      if (!s.persistent) show('Ce navigateur ne garde pas les fichiers du jeu : les parties, scores et réglages seront perdus à la fermeture de la page.', 'warn');
+      else if (s.refused) show('Le navigateur refuse d\'enregistrer les fichiers du jeu (espace de stockage plein ou refusé) : les dernières modifications ne sont pas gardées.', 'warn');
+      else show('');
+    };
+    ourTurn = true;
+    readFiles();
   }
 
   // After one visit the page loads and plays with no network (sw.js): the
@@ -662,6 +687,10 @@ var Module = { tervalor: {} };
     return null;
   }
   var refusal = cannotRun();
+  if (!refusal) {
+    loadModule();
+    TervalorLayout.layout();
+  }
 
   // One game per browser at a time: the files are shared by every tab of
   // this site, and two games writing them would spoil each other's saves.

@@ -205,8 +205,10 @@ void start(int, char**) {
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_blur);
     web_install_input();
     page.started = true;
+    // The whole screen goes to the canvas at the first present, when the
+    // game first waits (its first screen): the black screen before it would
+    // only be drawn over before the browser ever shows it.
     page.redraw = true;
-    present();
 }
 
 void stop() {

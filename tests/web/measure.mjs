@@ -3,10 +3,16 @@
 //   - load to first frame on 127.0.0.1: from the start of the navigation to
 //     the first picture on the canvas (the game: its first screen, the menu,
 //     not the black canvas before it; the empty page: a canvas filled by its
-//     only script), min/median/max of several loads, a first visit (nothing
-//     stored: the data files are fetched and stored) and a return visit; the
-//     empty page is loaded before the game in one round and after it in the
-//     next, so that neither always meets a cold browser;
+//     only script), median and range of several loads: a first visit
+//     (nothing stored: the data files are fetched and stored), a return visit
+//     (a reload a second after the first visit settled, as a player comes
+//     back later: not while the browser still finishes the first visit's
+//     work, compiling and storing), and a return visit through the offline
+//     copy (sw.js, not
+//     running when the page is asked for, as when a player comes back
+//     later); the empty page, which has no offline copy, is loaded twice
+//     (first and return visit) before the game in one round and after it in
+//     the next, so that neither always meets a cold browser;
 //   - the size of what is downloaded, gzipped (gzip -9);
 //   - the browser's CPU while the menu waits: all of chromium's processes
 //     and threads, time on a CPU from /proc/PID/task/TID/schedstat
@@ -18,12 +24,15 @@
 //     rest (its canvas at the picture's size and with the picture's options,
 //     8 x 8 pixels of it changed once a second for the clock, and a timer
 //     waking five times a second for the game's input cycle).
-// The page's offline copy (sw.js) is kept out: it would answer for the
-// empty page, which the browser context makes up, and it only serves a
-// return visit once it runs.
+// The empty page and the floor are files served beside the page's files by
+// the same server, as the game's files are: the browser's request routing
+// of the tests would pass every request of the context through this script
+// and turn the browser's HTTP cache off.  The offline copy is kept out of every
+// figure but its own.
 // Not a test: it prints a table.  Run it after scripts/build-web.sh:
 //     cd tests/web && npm ci && node measure.mjs [LOADS]
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -39,12 +48,12 @@ const emptyPage = '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Vide<
 const median = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.floor(s.length / 2)]; };
 const spread = (a, f) => `${f(median(a))} (${f(Math.min(...a))}–${f(Math.max(...a))})`;
 
-const env = await start();
+// The page's folder with the empty page beside its files.
+const folder = mkdtempSync(join(tmpdir(), 'tervalor-measure-'));
+cpSync(webDir, folder, { recursive: true });
+writeFileSync(join(folder, 'empty.html'), emptyPage);
+const env = await start(folder);
 const origin = env.url;
-
-async function withEmpty(context) {
-  await context.route(origin + 'empty.html', (r) => r.fulfill({ body: emptyPage, contentType: 'text/html; charset=utf-8' }));
-}
 
 async function gameFirstFrame(page) {
   await page.waitForFunction(() => window.Module && Module.tervalor && Module.tervalor.shownFrameMs > 0, null, { timeout: 20000 });
@@ -57,23 +66,51 @@ async function emptyFirstFrame(page) {
 }
 
 // ---------------------------------------------------------------- load to first frame
-const first = [], again = [], empty = [];
+const later = 1000; // ms from a visit to the return visit
+const first = [], again = [], offline = [], empty = [], emptyAgain = [];
 for (let i = 0; i < loads; ++i) {
   const context = await env.browser.newContext({ serviceWorkers: 'block' });
-  await withEmpty(context);
   const page = await context.newPage();
-  const emptyLoad = async () => {
+  const emptyLoads = async () => {
     await page.goto(origin + 'empty.html');
     empty.push(await emptyFirstFrame(page));
+    await page.waitForTimeout(later);
+    await page.reload();
+    emptyAgain.push(await emptyFirstFrame(page));
   };
-  if (i % 2 === 0) await emptyLoad();
+  if (i % 2 === 0) await emptyLoads();
   await page.goto(origin);
   first.push(await gameFirstFrame(page));
   await settled(page);
+  await page.waitForTimeout(later);
   await page.reload();
   again.push(await gameFirstFrame(page));
   await settled(page);
-  if (i % 2 === 1) await emptyLoad();
+  if (i % 2 === 1) await emptyLoads();
+  await context.close();
+}
+
+// Through the offline copy: once it holds the page's files and answers for
+// it, the worker is stopped (as the browser stops it when the page has
+// been closed a while) and the page loaded again.
+for (let i = 0; i < loads; ++i) {
+  const context = await env.browser.newContext();
+  const page = await context.newPage();
+  await page.goto(origin);
+  await gameFirstFrame(page);
+  await settled(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();
+  await gameFirstFrame(page);
+  await settled(page);
+  if (!(await page.evaluate(() => navigator.serviceWorker.controller !== null))) throw new Error('the offline copy does not answer');
+  await page.waitForTimeout(later);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('ServiceWorker.enable');
+  await cdp.send('ServiceWorker.stopAllWorkers');
+  await page.reload();
+  offline.push(await gameFirstFrame(page));
+  await settled(page);
   await context.close();
 }
 
@@ -180,12 +217,9 @@ let picture = null;
   }));
   await ctx.close();
 }
+writeFileSync(join(folder, 'floor.html'), floorPage(picture));
 for (let round = 0; round < cpuRounds; ++round) {
   const ctxCpu = await env.browser.newContext({ viewport: cpuViewport, serviceWorkers: 'block' });
-  await withEmpty(ctxCpu);
-  await ctxCpu.route(origin + 'floor.html', (r) => r.fulfill({
-    body: floorPage(picture), contentType: 'text/html; charset=utf-8',
-  }));
   const measure = {
     empty: async (p) => { await p.goto(origin + 'empty.html'); await emptyFirstFrame(p); },
     floor: async (p) => { await p.goto(origin + 'floor.html'); await emptyFirstFrame(p); },
@@ -202,6 +236,7 @@ for (let round = 0; round < cpuRounds; ++round) {
 }
 const version = env.browser.version();
 await env.close();
+rmSync(folder, { recursive: true, force: true });
 
 const ms = (v) => `${v.toFixed(0)} ms`;
 const pc = (v) => `${v.toFixed(2)} %`;
@@ -209,7 +244,8 @@ console.log(`Chromium ${version}, ${loads} loads each, on 127.0.0.1\n`);
 console.log('| figure | the game | an empty page |');
 console.log('|---|---|---|');
 console.log(`| load to first frame, first visit (median, min–max) | ${spread(first, ms)} | ${spread(empty, ms)} |`);
-console.log(`| load to first frame, return visit (median, min–max) | ${spread(again, ms)} | ${spread(empty, ms)} |`);
+console.log(`| load to first frame, return visit (median, min–max) | ${spread(again, ms)} | ${spread(emptyAgain, ms)} |`);
+console.log(`| load to first frame, return visit through the offline copy (median, min–max) | ${spread(offline, ms)} | ${spread(emptyAgain, ms)} |`);
 console.log(`| gzipped size of tervalor-web.js + .wasm | ${(game / 1024).toFixed(0)} KB (page: ${(page / 1024).toFixed(1)} KB more) | ${emptySize} bytes |`);
 const total = (k) => cpu[k].map((v) => v[0]);
 console.log(`| browser CPU while the menu waits, of a core (median, min–max of ${cpuRounds}) | ${spread(total('game'), pc)} | ${spread(total('empty'), pc)} |`);

@@ -65,6 +65,56 @@ test('a game saved in the page is in IndexedDB, survives a reload and resumes as
   await context.close();
 });
 
+// The page reads the files from IndexedDB while its module still loads;
+// they go into the module's file system once its memory is there.  Whichever
+// comes first, a first visit starts on the delivered files and a return
+// visit on the stored ones, each with the menu the headless runner shows on
+// the same files.
+for (const late of [false, true]) {
+  test(`a first visit and a return visit start on the files the headless runner has and show its menu${late ? ', the module arriving after the files were read' : ''}`, async () => {
+    const names = ['CONFIGUR.MAT', 'LISTFICH.FIC', 'SCORES.FIC', 'AIDE.TXT'];
+    const dir = gameDir(late ? 'visits-late' : 'visits');
+    const visit = runHeadless(dir, 'shot first.png raw\nkey A\n');
+    assert.equal(visit.code, 3, visit.stderr);
+    const again = runHeadless(dir, 'shot again.png raw\n');
+    assert.equal(again.code, 3, again.stderr);
+
+    const context = await env.browser.newContext({ viewport: { width: 1320, height: 1040 } });
+    if (late) {
+      await context.route('**/tervalor-web.wasm', async (route) => {
+        const response = await route.fetch();
+        await new Promise((done) => setTimeout(done, 700));
+        await route.fulfill({ response });
+      });
+    }
+    const inGame = (page) => page.evaluate((list) => Object.fromEntries(list.map((n) => {
+      const bytes = Module.tervalor.files.read(n);
+      return [n, bytes && Array.from(bytes)];
+    })), names);
+
+    const { page } = await openGame(env, { context });
+    expectSame(late ? 'visits-late' : 'visits', await replay(page, 'shot first.png raw\n'), { 'first.png': visit.shots['first.png'] });
+    const seen = await inGame(page), kept = await stored(page);
+    for (const name of names) {
+      assert.deepEqual(seen[name], delivered(name), `${name} in the game, first visit`);
+      assert.deepEqual(kept[name], delivered(name), `${name} stored, first visit`);
+    }
+    await replay(page, 'key A\n');
+
+    await page.reload();
+    await page.waitForFunction(() => Module.tervalor.firstFrameMs > 0);
+    expectSame(late ? 'visits-late' : 'visits', await replay(page, 'shot again.png raw\n'), again.shots);
+    const seenAgain = await inGame(page), keptAgain = await stored(page);
+    for (const name of names) {
+      sameBytes(seenAgain[name], readFileSync(join(dir, name)), `${name} in the game, return visit`);
+      sameBytes(keptAgain[name], readFileSync(join(dir, name)), `${name} stored, return visit`);
+    }
+    assert.notDeepEqual(seenAgain['CONFIGUR.MAT'], delivered('CONFIGUR.MAT'), 'the flipped option was read back');
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+}
+
 test('a tab closed at once after a save keeps it: the next page finds the save and its record', async () => {
   const { page, context } = await openGame(env);
   await replay(page, moves + saveAs('Fermé aussitôt'));

@@ -42,10 +42,11 @@ function chromiumPath() {
 }
 
 // ---------------------------------------------------------------- browser and page
-// One server and one browser for a test file; a fresh context (its own
-// IndexedDB) for each page unless one is given.
-export async function start() {
-  const server = await serve(webDir, 0);
+// One server (of the page's folder unless another is given) and one browser
+// for a test file; a fresh context (its own IndexedDB) for each page unless
+// one is given.
+export async function start(folder = webDir) {
+  const server = await serve(folder, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({
     executablePath: chromiumPath(),
