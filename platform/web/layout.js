@@ -17,7 +17,10 @@ var TervalorLayout = (function () {
   var view = document.getElementById('screen');
   var frame = document.getElementById('frame');
   var strip = document.getElementById('touchbar');
-  var vctx = view.getContext('2d', { alpha: false });
+  // Desynchronized: the picture's changes go to the screen on their own,
+  // without a rendering of the whole page each time (the clock's second
+  // would otherwise cost a frame of the page's every second).
+  var vctx = view.getContext('2d', { alpha: false, desynchronized: true });
   var source = document.createElement('canvas');
   source.width = W;
   source.height = H;

@@ -16,12 +16,18 @@
 //   - the size of what is downloaded, gzipped (gzip -9);
 //   - the browser's CPU while the menu waits: all of chromium's processes
 //     and threads, time on a CPU from /proc/PID/task/TID/schedstat
-//     (nanoseconds) over 10 seconds, in % of one core, min/median/max of
-//     three rounds, the empty page and the game in turn first.
-// The empty page is a file served beside the page's files by the same
-// server, as the game's files are: the browser's request routing of the
-// tests would pass every request of the context through this script and
-// turn the browser's HTTP cache off.  The offline copy is kept out of every
+//     (nanoseconds) over 10 seconds, in % of one core, median and range of
+//     several rounds (CPU_ROUNDS, 7 by default), the pages in turn first and
+//     last; with where it goes (the renderer's main thread, its compositor,
+//     the GPU process, the browser process, the rest) and, beside it, the
+//     floor: an empty page doing only what the game cannot leave out at
+//     rest (its canvas at the picture's size and with the picture's options,
+//     8 x 8 pixels of it changed once a second for the clock, and a timer
+//     waking five times a second for the game's input cycle).
+// The empty page and the floor are files served beside the page's files by
+// the same server, as the game's files are: the browser's request routing
+// of the tests would pass every request of the context through this script
+// and turn the browser's HTTP cache off.  The offline copy is kept out of every
 // figure but its own.
 // Not a test: it prints a table.  Run it after scripts/build-web.sh:
 //     cd tests/web && npm ci && node measure.mjs [LOADS]
@@ -116,9 +122,9 @@ const page = ['index.html', 'page.js', 'page.css', 'layout.js', 'touch.js', 'exp
 const emptySize = gzipSync(Buffer.from(emptyPage), { level: 9 }).length;
 
 // ---------------------------------------------------------------- CPU while waiting
-// Nanoseconds on a CPU of every thread of every process below this one:
-// the browser that playwright started and all of its processes.
-function browserNs() {
+// The processes below this one: the browser that playwright started and
+// all of its processes.
+function processTree() {
   const parent = new Map();
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
@@ -133,42 +139,99 @@ function browserNs() {
     for (const [pid, ppid] of parent) if (!tree.has(pid) && tree.has(ppid)) { tree.add(pid); grown = true; }
   }
   tree.delete(process.pid);
-  let ns = 0;
-  for (const pid of tree) {
+  return tree;
+}
+
+// Where a thread's time goes: the renderers of pages (the one of the
+// headless tab's own chrome aside) by thread, the GPU process, the browser
+// process, the rest (the network and storage services, that renderer).
+const parts = ['renderer main', 'renderer compositor', 'renderer other', 'GPU process', 'browser process', 'other'];
+
+function partOf(type, thread, chrome) {
+  if (type === 'renderer' && !chrome) return thread === 'Compositor' ? 1 : thread === 'chromium' || thread === 'CrRendererMain' ? 0 : 2;
+  if (type === 'gpu-process') return 3;
+  if (type === '') return 4;
+  return 5;
+}
+
+// Every thread's nanoseconds on a CPU so far, by pid/tid, with its part.
+function browserThreads() {
+  const threads = new Map();
+  for (const pid of processTree()) {
     try {
-      for (const tid of readdirSync(`/proc/${pid}/task`))
-        ns += Number(readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]);
+      const command = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      const kind = /--type=([a-z-]+)/.exec(command), chrome = command.includes('--top-chrome-webui');
+      for (const tid of readdirSync(`/proc/${pid}/task`)) {
+        const ns = Number(readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]);
+        const thread = readFileSync(`/proc/${pid}/task/${tid}/comm`, 'utf8').trim();
+        threads.set(`${pid}/${tid}`, { ns, part: partOf(kind ? kind[1] : '', thread, chrome) });
+      }
     } catch { /* gone meanwhile */ }
   }
-  return ns;
+  return threads;
 }
 
+// % of one core over the window: [total, then each part].  Each thread
+// counts what it ran between the two readings (all it ran, when it started
+// in between); a thread that ended in between is left out, rather than
+// taking its earlier time off the total.  The page's own processes (its
+// renderer, and the renderer of the headless tab's chrome that comes with
+// every page) start with it and the last page's end within the first
+// seconds: the window opens after them.
 async function cpuWhile(page, seconds) {
-  await page.waitForTimeout(3000); // settled down
-  const t0 = process.hrtime.bigint(), c0 = browserNs();
+  await page.waitForTimeout(5000); // settled down
+  const t0 = process.hrtime.bigint(), c0 = browserThreads();
   await page.waitForTimeout(seconds * 1000);
-  const t1 = process.hrtime.bigint(), c1 = browserNs();
-  return (c1 - c0) / Number(t1 - t0) * 100;
+  const t1 = process.hrtime.bigint(), c1 = browserThreads();
+  const ns = new Array(parts.length + 1).fill(0);
+  for (const [key, { ns: t, part }] of c1) {
+    const d = t - (c0.has(key) ? c0.get(key).ns : 0);
+    ns[0] += d;
+    ns[1 + part] += d;
+  }
+  return ns.map((v) => v / Number(t1 - t0) * 100);
 }
 
-const cpuEmpty = [], cpuGame = [];
-for (let round = 0; round < 3; ++round) {
-  const ctxCpu = await env.browser.newContext({ viewport: { width: 1320, height: 1040 }, serviceWorkers: 'block' });
-  const measureEmpty = async () => {
-    const p = await ctxCpu.newPage();
-    await p.goto(origin + 'empty.html');
-    await emptyFirstFrame(p);
-    cpuEmpty.push(await cpuWhile(p, 10));
-    await p.close();
+// The floor: a canvas as the picture is (w x h device pixels shown at css,
+// the picture's context attributes); 8 x 8 pixels of it changed once a
+// second; a timer waking five times a second and doing nothing.
+const floorPage = ({ width: w, height: h, cssWidth, cssHeight, attributes }) =>
+  '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Plancher</title><link rel="icon" href="data:,"></head>' +
+  `<body style="margin:0"><canvas id="c" width="${w}" height="${h}" style="width:${cssWidth}px;height:${cssHeight}px"></canvas><script>` +
+  `var g = document.getElementById("c").getContext("2d", ${JSON.stringify(attributes)}), n = 0;` +
+  `g.fillRect(0, 0, ${w}, ${h}); window.firstFrame = performance.now();` +
+  'setInterval(function () { g.fillStyle = n++ & 1 ? "#fff" : "#00a"; g.fillRect(96, 464, 8, 8); }, 1000);' +
+  'setInterval(function () {}, 200);</script></body></html>';
+
+const cpuRounds = Number(process.env.CPU_ROUNDS || 7);
+const cpuViewport = { width: 1320, height: 1040 };
+const cpu = { empty: [], game: [], floor: [] };
+let picture = null;
+{
+  const ctx = await env.browser.newContext({ viewport: cpuViewport, serviceWorkers: 'block' });
+  const p = await ctx.newPage();
+  await p.goto(origin);
+  await gameFirstFrame(p);
+  picture = await p.evaluate(() => ({
+    ...Module.tervalor.picture(), attributes: document.getElementById('screen').getContext('2d').getContextAttributes(),
+  }));
+  await ctx.close();
+}
+writeFileSync(join(folder, 'floor.html'), floorPage(picture));
+for (let round = 0; round < cpuRounds; ++round) {
+  const ctxCpu = await env.browser.newContext({ viewport: cpuViewport, serviceWorkers: 'block' });
+  const measure = {
+    empty: async (p) => { await p.goto(origin + 'empty.html'); await emptyFirstFrame(p); },
+    floor: async (p) => { await p.goto(origin + 'floor.html'); await emptyFirstFrame(p); },
+    game: async (p) => { await p.goto(origin); await gameFirstFrame(p); await settled(p); },
   };
-  if (round % 2 === 0) await measureEmpty();
-  const p2 = await ctxCpu.newPage();
-  await p2.goto(origin);
-  await gameFirstFrame(p2);
-  await settled(p2);
-  cpuGame.push(await cpuWhile(p2, 10));
-  await p2.close();
-  if (round % 2 === 1) await measureEmpty();
+  const order = round % 2 === 0 ? ['empty', 'floor', 'game'] : ['game', 'floor', 'empty'];
+  for (const name of order) {
+    const p = await ctxCpu.newPage();
+    await measure[name](p);
+    cpu[name].push(await cpuWhile(p, 10));
+    await p.close();
+  }
   await ctxCpu.close();
 }
 const version = env.browser.version();
@@ -184,4 +247,14 @@ console.log(`| load to first frame, first visit (median, min–max) | ${spread(f
 console.log(`| load to first frame, return visit (median, min–max) | ${spread(again, ms)} | ${spread(emptyAgain, ms)} |`);
 console.log(`| load to first frame, return visit through the offline copy (median, min–max) | ${spread(offline, ms)} | ${spread(emptyAgain, ms)} |`);
 console.log(`| gzipped size of tervalor-web.js + .wasm | ${(game / 1024).toFixed(0)} KB (page: ${(page / 1024).toFixed(1)} KB more) | ${emptySize} bytes |`);
-console.log(`| browser CPU while the menu waits, of a core (median, min–max) | ${spread(cpuGame, pc)} | ${spread(cpuEmpty, pc)} |`);
+const total = (k) => cpu[k].map((v) => v[0]);
+console.log(`| browser CPU while the menu waits, of a core (median, min–max of ${cpuRounds}) | ${spread(total('game'), pc)} | ${spread(total('empty'), pc)} |`);
+console.log(`\nThe floor, an empty page doing only what the game cannot leave out at rest (a ${picture.width} x ${picture.height} canvas, ` +
+  `8 x 8 of it changed once a second, a timer 5 times a second): ${spread(total('floor'), pc)}.`);
+console.log('\nWhere the CPU goes (median of the rounds, % of one core):\n');
+console.log('| | the game | the floor | an empty page |');
+console.log('|---|---|---|---|');
+parts.forEach((name, i) => {
+  const part = (k) => pc(median(cpu[k].map((v) => v[i + 1])));
+  console.log(`| ${name} | ${part('game')} | ${part('floor')} | ${part('empty')} |`);
+});
