@@ -146,8 +146,9 @@ bool open_device() {
     return true;
 }
 
-// The device was let go after a long silence: opened again at the next
-// note.
+// The device was let go after a long silence, and the sound system with it
+// (SDL's ALSA driver, for one, looks for new devices ten times a second as
+// long as it runs): both taken again at the next note.
 bool resting = false;
 
 // The device opens on a thread of its own, so that the first frames never
@@ -204,7 +205,7 @@ void open_speaker() {
 void close_speaker() {
     wait_settled();
     if (dev.id != 0) SDL_CloseAudioDevice(dev.id);
-    if (dev.id != 0 || resting) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (dev.id != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     dev.id = 0;
     resting = false;
 }
@@ -216,7 +217,7 @@ void speaker_tone(int hz) {
     }
     if (dev.id == 0 && resting && hz > 0) {
         resting = false;
-        if (!open_device()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && !open_device()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     if (dev.id == 0) return;
     const std::int64_t real = now_ns();
@@ -285,10 +286,12 @@ void speaker_idle() {
         SDL_PauseAudioDevice(dev.id, 1);
         dev.paused = true;
     }
-    // A paused device still feeds silence to the sound system: after a
-    // longer while it is let go, so that an idle game costs nothing.
+    // A paused device still feeds silence to the sound system, on a thread
+    // that wakes for every buffer: after a longer while it is let go, so
+    // that an idle game costs nothing.
     if (silent_for > 10'000'000'000LL) {
         SDL_CloseAudioDevice(dev.id);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         dev.id = 0;
         resting = true;
     }
