@@ -1,12 +1,13 @@
-// After a long silence the window lets the sound device go (so that an idle
-// game costs nothing) and takes it again at the next note, which still
-// sounds, at its length.
+// After a long silence the window lets the sound device go, and the sound
+// system with it (so that an idle game costs nothing), and takes them again
+// at the next note, which still sounds, on time and at its length.
 
 #include "platform/platform.h"
 #include "platform/sdl/speaker.h"
 #include "ui/dialogs.h"
 #include "window/window_support.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,4 +47,56 @@ TEST(window_sound_rest, a_note_after_a_long_silence_still_sounds) {
     const double ms = (last + 1 - first) * 1000.0 / f.rate;
     EXPECT_NEAR(ms, 200, 4);
     EXPECT_NEAR(crossings / 2.0 / (ms / 1000.0), 500, 10);
+}
+
+// At rest nothing of the sound system runs (no device thread, no driver
+// looking for devices); the first note after it starts as soon after it
+// was asked for as any note out of silence (the card's lead of three
+// buffers, and what the card took before the note was asked for) and lasts
+// its length.
+TEST(window_sound_rest, nothing_of_the_sound_runs_at_rest_and_the_next_note_starts_on_time) {
+    fs::path dir = fs::current_path() / "window-sound-rest-threads";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path file = dir / "speaker.raw";
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    platform::start(0, nullptr);
+    const platform::sdl::speaker_format f = platform::sdl::speaker_output();
+    ASSERT_GT(f.rate, 0) << "the disk audio driver did not open";
+    auto sound_threads = [] {
+        int n = 0;
+        for (const auto& t : fs::directory_iterator("/proc/self/task")) {
+            const std::string name = read_file(t.path() / "comm");
+            if (name.rfind("SDLAudio", 0) == 0 || name.rfind("SDLHotplug", 0) == 0) ++n;
+        }
+        return n;
+    };
+    EXPECT_GT(sound_threads(), 0) << "(the device's thread is not where it is looked for)";
+    sound_on = 1;
+    beep();
+    platform::delay_ms(10500);
+    EXPECT_EQ(sound_threads(), 0) << "a thread of the sound system runs at rest";
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the sound system was kept at rest";
+    const int lead = 3 * 480;  // samples of the card's lead, buffers of 10 ms
+    platform::sound(1000);
+    platform::delay_ms(100);
+    platform::nosound();
+    platform::delay_ms(100);
+    platform::stop();
+    std::string bytes = read_file(file);
+    std::vector<std::int16_t> s(bytes.size() / 2);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    std::size_t first = s.size(), last = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (s[i] != 0) {
+            if (first == s.size()) first = i;
+            last = i;
+        }
+    ASSERT_LT(first, s.size()) << "the note after the rest is silent";
+    // The file starts again with the device opened for the note.
+    EXPECT_GE(static_cast<int>(first), lead);
+    EXPECT_LE(static_cast<int>(first), lead + 3 * 480) << "the note starts late";
+    EXPECT_NEAR((last + 1 - first) * 1000.0 / f.rate, 100, 3);
 }
