@@ -52,8 +52,8 @@ TEST(window_sound_rest, a_note_after_a_long_silence_still_sounds) {
 // At rest nothing of the sound system runs (no device thread, no driver
 // looking for devices); the first note after it starts as soon after it
 // was asked for as any note out of silence (the card's lead of three
-// buffers, and what the card took before the note was asked for) and lasts
-// its length.
+// buffers, less the moment the device took to open, more what the card took
+// before the note was asked for) and lasts its length.
 TEST(window_sound_rest, nothing_of_the_sound_runs_at_rest_and_the_next_note_starts_on_time) {
     fs::path dir = fs::current_path() / "window-sound-rest-threads";
     fs::remove_all(dir);
@@ -95,8 +95,9 @@ TEST(window_sound_rest, nothing_of_the_sound_runs_at_rest_and_the_next_note_star
             last = i;
         }
     ASSERT_LT(first, s.size()) << "the note after the rest is silent";
-    // The file starts again with the device opened for the note.
-    EXPECT_GE(static_cast<int>(first), lead);
+    // The file starts again with the device opened for the note, a moment
+    // after the note was asked for.
+    EXPECT_GE(static_cast<int>(first), lead - 480) << "the note starts before the card's lead";
     EXPECT_LE(static_cast<int>(first), lead + 3 * 480) << "the note starts late";
     EXPECT_NEAR((last + 1 - first) * 1000.0 / f.rate, 100, 3);
 }
