@@ -14,15 +14,33 @@
 
 using namespace window_test;
 
-TEST(window_sound_rest, a_note_after_a_long_silence_still_sounds) {
-    fs::path dir = fs::current_path() / "window-sound-rest";
+namespace {
+
+// Starts the platform with its sound written by SDL's disk driver into a
+// file of a fresh folder under the working folder: the file.
+fs::path start_on_disk(const std::string& folder) {
+    const fs::path dir = fs::current_path() / folder;
     fs::remove_all(dir);
     fs::create_directories(dir);
-    fs::path file = dir / "speaker.raw";
+    const fs::path file = dir / "speaker.raw";
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     platform::start(0, nullptr);
+    return file;
+}
+
+std::vector<std::int16_t> samples_of(const fs::path& file) {
+    const std::string bytes = read_file(file);
+    std::vector<std::int16_t> s(bytes.size() / 2);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    return s;
+}
+
+} // namespace
+
+TEST(window_sound_rest, a_note_after_a_long_silence_still_sounds) {
+    const fs::path file = start_on_disk("window-sound-rest");
     const platform::sdl::speaker_format f = platform::sdl::speaker_output();
     ASSERT_GT(f.rate, 0) << "the disk audio driver did not open";
     sound_on = 1;
@@ -33,9 +51,7 @@ TEST(window_sound_rest, a_note_after_a_long_silence_still_sounds) {
     platform::delay_ms(200);
     platform::stop();
     // Reopened, the disk driver starts its file again: it holds the buzz.
-    std::string bytes = read_file(file);
-    std::vector<std::int16_t> s(bytes.size() / 2);
-    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    const std::vector<std::int16_t> s = samples_of(file);
     std::size_t first = 0, last = 0, crossings = 0;
     for (std::size_t i = 0; i < s.size(); ++i)
         if (s[i] != 0) {
@@ -55,14 +71,7 @@ TEST(window_sound_rest, a_note_after_a_long_silence_still_sounds) {
 // buffers, less the moment the device took to open, more what the card took
 // before the note was asked for) and lasts its length.
 TEST(window_sound_rest, nothing_of_the_sound_runs_at_rest_and_the_next_note_starts_on_time) {
-    fs::path dir = fs::current_path() / "window-sound-rest-threads";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::path file = dir / "speaker.raw";
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    platform::start(0, nullptr);
+    const fs::path file = start_on_disk("window-sound-rest-threads");
     const platform::sdl::speaker_format f = platform::sdl::speaker_output();
     ASSERT_GT(f.rate, 0) << "the disk audio driver did not open";
     auto sound_threads = [] {
@@ -85,9 +94,7 @@ TEST(window_sound_rest, nothing_of_the_sound_runs_at_rest_and_the_next_note_star
     platform::nosound();
     platform::delay_ms(100);
     platform::stop();
-    std::string bytes = read_file(file);
-    std::vector<std::int16_t> s(bytes.size() / 2);
-    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    const std::vector<std::int16_t> s = samples_of(file);
     std::size_t first = s.size(), last = 0;
     for (std::size_t i = 0; i < s.size(); ++i)
         if (s[i] != 0) {
