@@ -504,7 +504,9 @@ void handle(const SDL_Event& e) {
 // nothing, or none when the wait has just said so) and pumps only when
 // something did, so no event waits longer than it did.  Nothing else puts
 // events in SDL's or Xlib's queues: a pump, or a request of the window's
-// that may read the connection meanwhile (look_again after it).  SDL also
+// that may read the connection meanwhile (look_again after it); SDL's sound
+// threads may add their devices' comings and goings, which the window has
+// no use for (taken in at the next pump).  SDL also
 // passes some things on a moment after they came (a change of focus, the
 // events of a request handled within a pump) and holds the screen saver off
 // every 30 s: for a while after any event, and once a second anyway, it
