@@ -63,6 +63,7 @@ struct window_state {
     bool cursor_due = false;  // a moved cursor waits for its refresh
     bool present_now = false; // a button went down or up: shown at once
     int x_fd = -1;            // the connection to the X server, on X
+    Display* x_display = nullptr;
     // When the display server's events were last taken in, and when the
     // last of them came.
     clock_type::time_point looked{};
@@ -502,11 +503,11 @@ void handle(const SDL_Event& e) {
 // came: at rest, that was most of what a wake-up of the game cost.  On X
 // the window asks first whether anything came (one call that reads
 // nothing, or none when the wait has just said so) and pumps only when
-// something did, so no event waits longer than it did.  Nothing else puts
-// events in SDL's or Xlib's queues: a pump, or a request of the window's
-// that may read the connection meanwhile (look_again after it); SDL's sound
-// threads may add their devices' comings and goings, which the window has
-// no use for (taken in at the next pump).  SDL also
+// something did, so no event waits longer than it did: besides the
+// connection, Xlib's queue and SDL's are looked at (a request to SDL or to
+// the server, the window's own or anyone's in the process, may have put
+// events there without a pump), and a request of the window's that may have read
+// the connection into XCB's queue asks for a pump (look_again).  SDL also
 // passes some things on a moment after they came (a change of focus, the
 // events of a request handled within a pump) and holds the screen saver off
 // every 30 s: for a while after any event, and once a second anyway, it
@@ -520,6 +521,7 @@ bool events_may_wait(bool connection_quiet) {
     if (w.x_fd < 0) return true;
     const auto now = clock_type::now();
     if (now - w.looked >= quiet_look_interval || now - w.events_at < events_settle) return true;
+    if (QLength(w.x_display) > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
     if (connection_quiet) return false;
     pollfd p{w.x_fd, POLLIN, 0};
     return ::poll(&p, 1, 0) != 0;
@@ -630,8 +632,10 @@ void start(int argc, char** argv) {
     w.relative_pointer = driver && std::string(driver) == "wayland";
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11)
-        w.x_fd = ConnectionNumber(info.info.x11.display);
+    if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        w.x_display = info.info.x11.display;
+        w.x_fd = ConnectionNumber(w.x_display);
+    }
     w.focused = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     w.refresh = refresh_period();
     w.x11 = x11_picture_start(w.window);
