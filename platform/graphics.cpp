@@ -22,6 +22,8 @@ struct graphics_state {
     std::uint8_t colour = 15;
     int fill_pattern = SOLID_FILL;
     std::uint8_t fill_colour = 15;
+    int line_style = SOLID_LINE;
+    unsigned line_pattern = 0;
     int thickness = NORM_WIDTH;
     int font = DEFAULT_FONT;
     int direction = HORIZ_DIR;
@@ -590,6 +592,51 @@ inline void put_row(std::uint8_t* row, long long left, const std::uint8_t* packe
     if (i < to) *d = op(*d, std::uint8_t(packed[i / 2] >> 4));
 }
 
+// Sixteen pixels from eight saved bytes, the high halves and the low halves
+// interleaved: in the vectors of GCC and Clang, a few instructions where the
+// machine has vector registers.
+using packed_8 = std::uint8_t __attribute__((vector_size(8)));
+using pixels_16 = std::uint8_t __attribute__((vector_size(16)));
+
+inline void sixteen_pixels(std::uint8_t* d, const std::uint8_t* packed) {
+    std::uint64_t v;
+    std::memcpy(&v, packed, 8);
+    const std::uint64_t high_halves = (v >> 4) & 0x0F0F0F0F0F0F0F0FULL, low_halves = v & 0x0F0F0F0F0F0F0F0FULL;
+    packed_8 high, low;
+    std::memcpy(&high, &high_halves, 8);
+    std::memcpy(&low, &low_halves, 8);
+    const pixels_16 out = __builtin_shufflevector(high, low, 0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+    std::memcpy(d, &out, 16);
+}
+
+// COPY_PUT of rows of a saved image (row_bytes apart), its columns
+// from..to - 1, put down from d, the screen place of column from in the
+// first row: the columns' layout worked out once, then each row sixteen
+// pixels a store, its last sixteen whole pairs as one more store over the
+// ones before.
+void copy_rows(std::uint8_t* d, const std::uint8_t* packed, unsigned row_bytes, long long rows, long long from,
+               long long to) {
+    const long long odd = from & 1; // the first pixel is the low half of its byte
+    const long long first = from + odd;
+    const long long pairs = (to - first) / 2;
+    const bool last = first + 2 * pairs < to; // a high half after the pairs
+    const std::uint8_t* s = packed + first / 2;
+    for (; rows > 0; --rows, d += screen_w, s += row_bytes) {
+        if (odd) *d = std::uint8_t(s[-1] & 15);
+        std::uint8_t* e = d + odd;
+        if (pairs >= 8) {
+            for (long long k = 0; k + 8 < pairs; k += 8) sixteen_pixels(e + 2 * k, s + k);
+            sixteen_pixels(e + 2 * (pairs - 8), s + pairs - 8);
+        } else {
+            for (long long k = 0; k < pairs; ++k) {
+                e[2 * k] = std::uint8_t(s[k] >> 4);
+                e[2 * k + 1] = std::uint8_t(s[k] & 15);
+            }
+        }
+        if (last) e[2 * pairs] = std::uint8_t(s[pairs] >> 4);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -627,8 +674,14 @@ void setfillstyle(int pattern, int colour) {
     state.fill_colour = static_cast<std::uint8_t>(colour & 15);
 }
 
-void setlinestyle(int, unsigned, int thickness) {
+void setlinestyle(int style, unsigned pattern, int thickness) {
+    state.line_style = style;
+    state.line_pattern = pattern;
     state.thickness = thickness >= THICK_WIDTH ? THICK_WIDTH : NORM_WIDTH;
+}
+
+void getlinesettings(linesettingstype* lineinfo) {
+    if (lineinfo) *lineinfo = {state.line_style, state.line_pattern, state.thickness};
 }
 
 void settextstyle(int font, int direction, int size) {
@@ -776,16 +829,22 @@ void putimage(int left, int top, const void* buffer, int op) {
     const long long from = std::max(0LL, -static_cast<long long>(left));
     const long long to = std::min(static_cast<long long>(w), static_cast<long long>(screen_w) - left);
     if (from >= to) return;
-    for (unsigned r = 0; r < h; ++r, p += row_bytes) {
-        const long long y = static_cast<long long>(top) + r;
-        if (y < 0 || y >= screen_h) continue;
-        std::uint8_t* row = fb + y * screen_w;
+    // And its rows.
+    const long long r0 = std::max(0LL, -static_cast<long long>(top));
+    const long long r1 = std::min(static_cast<long long>(h), static_cast<long long>(screen_h) - top);
+    if (r0 >= r1) return;
+    if (op < XOR_PUT || op > NOT_PUT) {
+        copy_rows(fb + (top + r0) * screen_w + left + from, p + r0 * row_bytes, row_bytes, r1 - r0, from, to);
+        return;
+    }
+    for (long long r = r0; r < r1; ++r) {
+        std::uint8_t* row = fb + (top + r) * screen_w;
+        p = in + image_header + r * row_bytes;
         switch (op) {
         case XOR_PUT: put_row(row, left, p, from, to, [](std::uint8_t d, std::uint8_t s) { return std::uint8_t((d ^ s) & 15); }); break;
         case OR_PUT: put_row(row, left, p, from, to, [](std::uint8_t d, std::uint8_t s) { return std::uint8_t((d | s) & 15); }); break;
         case AND_PUT: put_row(row, left, p, from, to, [](std::uint8_t d, std::uint8_t s) { return std::uint8_t(d & s & 15); }); break;
-        case NOT_PUT: put_row(row, left, p, from, to, [](std::uint8_t, std::uint8_t s) { return std::uint8_t(~s & 15); }); break;
-        default: put_row(row, left, p, from, to, [](std::uint8_t, std::uint8_t s) { return s; }); break;
+        default: put_row(row, left, p, from, to, [](std::uint8_t, std::uint8_t s) { return std::uint8_t(~s & 15); }); break;
         }
     }
 }
