@@ -595,17 +595,18 @@ inline void put_row(std::uint8_t* row, long long left, const std::uint8_t* packe
 // Sixteen pixels from eight saved bytes, the high halves and the low halves
 // interleaved: in the vectors of GCC and Clang, a few instructions where the
 // machine has vector registers.
-using packed_8 = std::uint8_t __attribute__((vector_size(8)));
 using pixels_16 = std::uint8_t __attribute__((vector_size(16)));
+using pairs_8 = std::uint16_t __attribute__((vector_size(16)));
+using words_2 = std::uint64_t __attribute__((vector_size(16)));
 
 inline void sixteen_pixels(std::uint8_t* d, const std::uint8_t* packed) {
-    std::uint64_t v;
-    std::memcpy(&v, packed, 8);
-    const std::uint64_t high_halves = (v >> 4) & 0x0F0F0F0F0F0F0F0FULL, low_halves = v & 0x0F0F0F0F0F0F0F0FULL;
-    packed_8 high, low;
-    std::memcpy(&high, &high_halves, 8);
-    std::memcpy(&low, &low_halves, 8);
-    const pixels_16 out = __builtin_shufflevector(high, low, 0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+    std::uint64_t eight;
+    std::memcpy(&eight, packed, 8);
+    const pixels_16 v = (pixels_16)(words_2{eight, 0});
+    const pixels_16 low = v & 15;
+    const pixels_16 high = (pixels_16)((pairs_8)v >> 4) & 15; // a byte's high half: shifted by 4 in pairs of bytes
+    const pixels_16 out =
+        __builtin_shufflevector(high, low, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
     std::memcpy(d, &out, 16);
 }
 
