@@ -385,6 +385,54 @@ void outline_box(int left, int top, int right, int bottom, std::uint8_t c, int w
     band(right - h, top - h, right + h, bottom + h, c);
 }
 
+// A box on the screen, at most 64 pixels wide, filled in colour fill and
+// outlined in colour c (thin), each pixel written once: the first and the
+// last row in c, and each row between in 8-pixel words made once for the
+// box (its first 8 pixels, c then fill; its last 8, fill then c; fill
+// between), the way of writing a row chosen once for the box.
+void small_outlined_box(int left, int top, int right, int bottom, std::uint8_t fill, std::uint8_t c) {
+    platform::changes::mark(left, top, right, bottom);
+    const int width = right - left + 1;
+    std::uint8_t* p = fb + top * screen_w + left;
+    std::uint8_t* const last = fb + bottom * screen_w + left;
+    set_run(p, width, c);
+    if (bottom == top) return;
+    set_run(last, width, c);
+    p += screen_w;
+    if (width < 9) { // a few pixels: the fill, then its edges
+        if (width > 2) wide_rows(left + 1, top + 1, right - 1, bottom - 1, fill);
+        set_column(p, bottom - top - 1, c);
+        set_column(p + width - 1, bottom - top - 1, c);
+        return;
+    }
+    std::uint8_t ends[16];
+    std::memset(ends, fill, sizeof ends);
+    ends[0] = c;
+    ends[15] = c;
+    std::uint64_t first, end;
+    std::memcpy(&first, ends, 8);
+    std::memcpy(&end, ends + 8, 8);
+    const std::uint64_t between = 0x0101010101010101ULL * fill;
+    if (width <= 16) {
+        for (; p < last; p += screen_w) {
+            store8(p, first);
+            store8(p + width - 8, end);
+        }
+    } else if (width <= 24) { // a board cell's rows
+        for (; p < last; p += screen_w) {
+            store8(p, first);
+            store8(p + 8, between);
+            store8(p + width - 8, end);
+        }
+    } else {
+        for (; p < last; p += screen_w) {
+            store8(p, first);
+            for (int i = 8; i < width - 8; i += 8) store8(p + i, between);
+            store8(p + width - 8, end);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- ellipses
 
 // Half-width of row dy of the ellipse with radii rx, ry; -1 outside it.
@@ -732,8 +780,14 @@ void bar(int left, int top, int right, int bottom) {
 void bar3d(int left, int top, int right, int bottom, int depth, int top_flag) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    bar(left, top, right, bottom);
-    outline_box(left, top, right, bottom, state.colour, state.thickness);
+    std::uint8_t fill;
+    if (state.thickness == NORM_WIDTH && right - left < 64 && plain_fill(&fill) && left >= 0 && top >= 0 &&
+        right < screen_w && bottom < screen_h) {
+        small_outlined_box(left, top, right, bottom, fill, state.colour);
+    } else {
+        bar(left, top, right, bottom);
+        outline_box(left, top, right, bottom, state.colour, state.thickness);
+    }
     if (depth > 0) {
         const int up = depth * 3 / 4;
         const std::uint8_t c = state.colour;

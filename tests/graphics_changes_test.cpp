@@ -376,6 +376,41 @@ TEST(graphics_boxes, bars_outlines_and_boxes_keep_the_pixels_of_a_plain_drawing)
     }
 }
 
+TEST(graphics_boxes, outlined_boxes_of_every_small_width_keep_the_pixels_of_a_plain_drawing) {
+    // Every width and a few heights of the boxes the screens are made of (a
+    // board's cells, the panels' frames), at the edges of the screen and
+    // across them, filled solid, empty, in a pattern or in a style beyond the
+    // patterns, outlined thin or thick, flat or with depth.
+    std::mt19937 rng(47);
+    int driver = VGA, mode = VGAHI;
+    initgraph(&driver, &mode, "");
+    const int fills[] = {SOLID_FILL, EMPTY_FILL, 12, -1, INTERLEAVE_FILL, SOLID_FILL};
+    int n = 0;
+    for (int w = 1; w <= 70; ++w)
+        for (const int h : {1, 2, 3, 18}) {
+            const int places[][2] = {{0, 0}, {W - w, H - h}, {101 + static_cast<int>(rng() % 400), 50}, {-1, 100}, {W - w + 1, 100}};
+            for (const auto& at : places) {
+                reference ref;
+                ref.s = framebuffer_now();
+                ref.pattern = fills[n % 6];
+                ref.fill = static_cast<int>(rng() % 40);
+                ref.colour = static_cast<int>(rng() % 40);
+                ref.width = n % 7 == 3 ? THICK_WIDTH : NORM_WIDTH;
+                const int depth = n % 5 == 2 ? 4 : 0, top = n % 2;
+                ++n;
+                setfillstyle(ref.pattern, ref.fill);
+                setcolor(ref.colour);
+                setlinestyle(SOLID_LINE, 0, ref.width);
+                const int l = at[0], t = at[1], r = l + w - 1, b = t + h - 1;
+                ref.bar3d(l, t, r, b, depth, top);
+                if (n % 3) bar3d(l, t, r, b, depth, top);
+                else bar3d(r, b, l, t, depth, top); // corners either way round
+                EXPECT_EQ(differences(ref.s), 0) << w << " x " << h << " at (" << l << ", " << t << ") pattern "
+                                                 << ref.pattern << " width " << ref.width << " depth " << depth;
+            }
+        }
+}
+
 TEST(graphics_boxes, saved_rectangles_put_back_with_each_operation_keep_the_pixels) {
     std::mt19937 rng(37);
     int driver = VGA, mode = VGAHI;
