@@ -670,6 +670,13 @@ void copy_rows(std::uint8_t* d, const std::uint8_t* packed, unsigned row_bytes, 
     const long long pairs = (to - first) / 2;
     const bool last = first + 2 * pairs < to; // a high half after the pairs
     const std::uint8_t* s = packed + first / 2;
+    if (!odd && !last && pairs >= 8 && pairs <= 16) { // 16 to 32 pixels (a board's cells): two stores a row
+        for (; rows > 0; --rows, d += screen_w, s += row_bytes) {
+            sixteen_pixels(d, s);
+            sixteen_pixels(d + 2 * (pairs - 8), s + pairs - 8);
+        }
+        return;
+    }
     for (; rows > 0; --rows, d += screen_w, s += row_bytes) {
         if (odd) *d = std::uint8_t(s[-1] & 15);
         std::uint8_t* e = d + odd;
