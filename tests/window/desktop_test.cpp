@@ -196,17 +196,10 @@ int nearest_index(std::uint32_t rgb) {
     return best;
 }
 
-std::string libfaketime() {
-    for (const auto& d : fs::directory_iterator("/usr/lib"))
-        if (fs::exists(d.path() / "faketime" / "libfaketime.so.1"))
-            return (d.path() / "faketime" / "libfaketime.so.1").string();
-    return {};
-}
-
 } // namespace
 
 TEST(window_desktop_depth, a_16_bit_display_shows_the_same_colours) {
-    std::string faketime = libfaketime();
+    std::string faketime = libfaketime_path();
     ASSERT_FALSE(faketime.empty()) << "libfaketime is not installed (Debian's faketime package)";
     xvfb x;
     int fds[2];

@@ -338,6 +338,16 @@ inline image screen_image(const std::uint8_t* pixels) {
     return img;
 }
 
+// ---------------------------------------------------------------- a clock of the test's
+// Debian's libfaketime, to preload into the game so that it sees the date
+// and time the test gives it (empty when the package is not installed).
+inline std::string libfaketime_path() {
+    for (const auto& d : fs::directory_iterator("/usr/lib"))
+        if (fs::exists(d.path() / "faketime" / "libfaketime.so.1"))
+            return (d.path() / "faketime" / "libfaketime.so.1").string();
+    return {};
+}
+
 // ---------------------------------------------------------------- game folders
 // A fresh folder under the test's working folder, holding the delivered
 // data files.
