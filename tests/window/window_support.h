@@ -187,6 +187,9 @@ struct xvfb {
         argv.insert(argv.end(), options.begin(), options.end());
         server = spawn(argv, {}, {}, false, fds[1], "/dev/null");
         ::close(fds[1]);
+        // The number and its newline come in two writes: the pipe is read
+        // up to the newline, for a server whose second write finds the pipe
+        // closed ends there and then.
         std::string text;
         const std::int64_t end = now_ms() + 20000;
         while (text.find('\n') == std::string::npos) {
