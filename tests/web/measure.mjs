@@ -23,7 +23,9 @@
 //     floor: an empty page doing only what the game cannot leave out at
 //     rest (its canvas at the picture's size and with the picture's options,
 //     8 x 8 pixels of it changed once a second for the clock, and a timer
-//     waking five times a second for the game's input cycle).
+//     waking five times a second for the game's input cycle); and the
+//     picture alone: the floor without its timer, what showing the clock's
+//     second costs by itself.
 // The empty page and the floor are files served beside the page's files by
 // the same server, as the game's files are: the browser's request routing
 // of the tests would pass every request of the context through this script
@@ -194,18 +196,19 @@ async function cpuWhile(page, seconds) {
 
 // The floor: a canvas as the picture is (w x h device pixels shown at css,
 // the picture's context attributes); 8 x 8 pixels of it changed once a
-// second; a timer waking five times a second and doing nothing.
-const floorPage = ({ width: w, height: h, cssWidth, cssHeight, attributes }) =>
+// second; a timer waking five times a second and doing nothing (the
+// picture alone: no timer).
+const floorPage = ({ width: w, height: h, cssWidth, cssHeight, attributes }, timer = true) =>
   '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Plancher</title><link rel="icon" href="data:,"></head>' +
   `<body style="margin:0"><canvas id="c" width="${w}" height="${h}" style="width:${cssWidth}px;height:${cssHeight}px"></canvas><script>` +
   `var g = document.getElementById("c").getContext("2d", ${JSON.stringify(attributes)}), n = 0;` +
   `g.fillRect(0, 0, ${w}, ${h}); window.firstFrame = performance.now();` +
   'setInterval(function () { g.fillStyle = n++ & 1 ? "#fff" : "#00a"; g.fillRect(96, 464, 8, 8); }, 1000);' +
-  'setInterval(function () {}, 200);</script></body></html>';
+  (timer ? 'setInterval(function () {}, 200);' : '') + '</script></body></html>';
 
 const cpuRounds = Number(process.env.CPU_ROUNDS || 7);
 const cpuViewport = { width: 1320, height: 1040 };
-const cpu = { empty: [], game: [], floor: [] };
+const cpu = { empty: [], game: [], floor: [], picture: [] };
 let picture = null;
 {
   const ctx = await env.browser.newContext({ viewport: cpuViewport, serviceWorkers: 'block' });
@@ -218,14 +221,16 @@ let picture = null;
   await ctx.close();
 }
 writeFileSync(join(folder, 'floor.html'), floorPage(picture));
+writeFileSync(join(folder, 'picture.html'), floorPage(picture, false));
 for (let round = 0; round < cpuRounds; ++round) {
   const ctxCpu = await env.browser.newContext({ viewport: cpuViewport, serviceWorkers: 'block' });
   const measure = {
     empty: async (p) => { await p.goto(origin + 'empty.html'); await emptyFirstFrame(p); },
     floor: async (p) => { await p.goto(origin + 'floor.html'); await emptyFirstFrame(p); },
+    picture: async (p) => { await p.goto(origin + 'picture.html'); await emptyFirstFrame(p); },
     game: async (p) => { await p.goto(origin); await gameFirstFrame(p); await settled(p); },
   };
-  const order = round % 2 === 0 ? ['empty', 'floor', 'game'] : ['game', 'floor', 'empty'];
+  const order = round % 2 === 0 ? ['empty', 'picture', 'floor', 'game'] : ['game', 'floor', 'picture', 'empty'];
   for (const name of order) {
     const p = await ctxCpu.newPage();
     await measure[name](p);
@@ -250,11 +255,12 @@ console.log(`| gzipped size of tervalor-web.js + .wasm | ${(game / 1024).toFixed
 const total = (k) => cpu[k].map((v) => v[0]);
 console.log(`| browser CPU while the menu waits, of a core (median, min–max of ${cpuRounds}) | ${spread(total('game'), pc)} | ${spread(total('empty'), pc)} |`);
 console.log(`\nThe floor, an empty page doing only what the game cannot leave out at rest (a ${picture.width} x ${picture.height} canvas, ` +
-  `8 x 8 of it changed once a second, a timer 5 times a second): ${spread(total('floor'), pc)}.`);
+  `8 x 8 of it changed once a second, a timer 5 times a second): ${spread(total('floor'), pc)}; ` +
+  `the picture alone (the same without the timer): ${spread(total('picture'), pc)}.`);
 console.log('\nWhere the CPU goes (median of the rounds, % of one core):\n');
-console.log('| | the game | the floor | an empty page |');
-console.log('|---|---|---|---|');
+console.log('| | the game | the floor | the picture alone | an empty page |');
+console.log('|---|---|---|---|---|');
 parts.forEach((name, i) => {
   const part = (k) => pc(median(cpu[k].map((v) => v[i + 1])));
-  console.log(`| ${name} | ${part('game')} | ${part('floor')} | ${part('empty')} |`);
+  console.log(`| ${name} | ${part('game')} | ${part('floor')} | ${part('picture')} | ${part('empty')} |`);
 });
