@@ -186,12 +186,11 @@ Module.tervalor.files = (function () {
   }
 
   // ------------------------------------------------------------ reading the directory
-  // The database is opened as soon as the module has loaded (opening reads
-  // nothing), and closed for another page that deletes it ("Réinitialiser"
-  // in a tab while this one waits for its turn).
-  // The page may have opened it already, as it began to load (index.html):
-  // that connection is taken when it is to the same database as the file
-  // system's, and still open.
+  // The database is opened as the page begins to load (index.html; opening
+  // reads nothing): that connection is taken when it is to the same
+  // database as the file system's and still open, else it is opened once
+  // the module has loaded.  It is closed for another page that deletes it
+  // ("Réinitialiser" in a tab while this one waits for its turn).
   var opening = null;
   function earlyDatabase() {
     var early = typeof window !== 'undefined' && window.TervalorEarly;
