@@ -531,6 +531,60 @@ test('a return visit asks the server for the page alone; a changed style sheet o
   }
 });
 
+test('after an update of the site, the offline copy keeps the new build\'s files and lets the old ones go', async () => {
+  const site = await servedCopy('product-cache-update');
+  const context = await env.browser.newContext();
+  const kept = (page) => page.evaluate(() => caches.open('tervalor').then((c) => c.keys())
+    .then((list) => list.map((r) => new URL(r.url).pathname.slice(1)).sort()));
+  try {
+    let page = await context.newPage();
+    await page.goto(site.url);
+    await waitRestarted(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // Polled here: what the page's function returns is taken as it is, a
+    // promise always true.
+    const until = async (p, ok, what) => {
+      for (const end = Date.now() + 15000; ; await p.waitForTimeout(50)) {
+        const list = await kept(p);
+        if (ok(list)) return list;
+        if (Date.now() > end) assert.fail(`${what}: ${list.join(' ')}`);
+      }
+    };
+    const before = await until(page, (l) => l.length >= 17, 'the offline copy holds the page');
+    const { old, now } = site.restyle('\nbody { --tervalor-mark: 3; }\n');
+    assert.ok(before.includes(old), before.join(' '));
+    // The new build's worker is installed at the next load, and takes over
+    // once no page of the old one is open.
+    await page.reload();
+    await waitRestarted(page);
+    const blank = await context.newPage();
+    const cdp = await context.newCDPSession(blank);
+    const versions = new Map();
+    let seen = () => {};
+    cdp.on('ServiceWorker.workerVersionUpdated', (e) => { for (const v of e.versions) versions.set(v.versionId, v.status); seen(); });
+    await cdp.send('ServiceWorker.enable');
+    const status = async (ok) => {
+      for (const end = Date.now() + 15000; !ok(); await new Promise((r) => { seen = r; setTimeout(r, 100); })) {
+        if (Date.now() > end) assert.fail(JSON.stringify([...versions]));
+      }
+    };
+    await status(() => [...versions.values()].includes('installed'));
+    const waiting = [...versions].find(([, s]) => s === 'installed')[0];
+    await page.close();
+    await status(() => versions.get(waiting) === 'activated');
+    page = blank;
+    await page.goto(site.url);
+    await waitRestarted(page);
+    const after = await until(page, (l) => !l.includes(old), 'the old style sheet let go');
+    assert.ok(after.includes(now), after.join(' '));
+    assert.deepEqual(after, before.map((f) => (f === old ? now : f)).sort());
+    assert.equal(await page.evaluate(() => getComputedStyle(document.body).getPropertyValue('--tervalor-mark').trim()), '3');
+  } finally {
+    await context.close();
+    await new Promise((done) => site.server.close(done));
+  }
+});
+
 test('the server lets browsers keep a file only when its name holds its content\'s hash', async () => {
   const site = await servedCopy('product-cache-rule');
   try {
