@@ -22,6 +22,8 @@ struct graphics_state {
     std::uint8_t colour = 15;
     int fill_pattern = SOLID_FILL;
     std::uint8_t fill_colour = 15;
+    int line_style = SOLID_LINE;
+    unsigned line_pattern = 0;
     int thickness = NORM_WIDTH;
     int font = DEFAULT_FONT;
     int direction = HORIZ_DIR;
@@ -383,6 +385,54 @@ void outline_box(int left, int top, int right, int bottom, std::uint8_t c, int w
     band(right - h, top - h, right + h, bottom + h, c);
 }
 
+// A box on the screen, at most 64 pixels wide, filled in colour fill and
+// outlined in colour c (thin), each pixel written once: the first and the
+// last row in c, and each row between in 8-pixel words made once for the
+// box (its first 8 pixels, c then fill; its last 8, fill then c; fill
+// between), the way of writing a row chosen once for the box.
+void small_outlined_box(int left, int top, int right, int bottom, std::uint8_t fill, std::uint8_t c) {
+    platform::changes::mark(left, top, right, bottom);
+    const int width = right - left + 1;
+    std::uint8_t* p = fb + top * screen_w + left;
+    std::uint8_t* const last = fb + bottom * screen_w + left;
+    set_run(p, width, c);
+    if (bottom == top) return;
+    set_run(last, width, c);
+    p += screen_w;
+    if (width < 9) { // a few pixels: the fill, then its edges
+        if (width > 2) wide_rows(left + 1, top + 1, right - 1, bottom - 1, fill);
+        set_column(p, bottom - top - 1, c);
+        set_column(p + width - 1, bottom - top - 1, c);
+        return;
+    }
+    std::uint8_t ends[16];
+    std::memset(ends, fill, sizeof ends);
+    ends[0] = c;
+    ends[15] = c;
+    std::uint64_t first, end;
+    std::memcpy(&first, ends, 8);
+    std::memcpy(&end, ends + 8, 8);
+    const std::uint64_t between = 0x0101010101010101ULL * fill;
+    if (width <= 16) {
+        for (; p < last; p += screen_w) {
+            store8(p, first);
+            store8(p + width - 8, end);
+        }
+    } else if (width <= 24) { // a board cell's rows
+        for (; p < last; p += screen_w) {
+            store8(p, first);
+            store8(p + 8, between);
+            store8(p + width - 8, end);
+        }
+    } else {
+        for (; p < last; p += screen_w) {
+            store8(p, first);
+            for (int i = 8; i < width - 8; i += 8) store8(p + i, between);
+            store8(p + width - 8, end);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- ellipses
 
 // Half-width of row dy of the ellipse with radii rx, ry; -1 outside it.
@@ -590,6 +640,59 @@ inline void put_row(std::uint8_t* row, long long left, const std::uint8_t* packe
     if (i < to) *d = op(*d, std::uint8_t(packed[i / 2] >> 4));
 }
 
+// Sixteen pixels from eight saved bytes, the high halves and the low halves
+// interleaved: in the vectors of GCC and Clang, a few instructions where the
+// machine has vector registers.
+using pixels_16 = std::uint8_t __attribute__((vector_size(16)));
+using pairs_8 = std::uint16_t __attribute__((vector_size(16)));
+using words_2 = std::uint64_t __attribute__((vector_size(16)));
+
+inline void sixteen_pixels(std::uint8_t* d, const std::uint8_t* packed) {
+    std::uint64_t eight;
+    std::memcpy(&eight, packed, 8);
+    const pixels_16 v = (pixels_16)(words_2{eight, 0});
+    const pixels_16 low = v & 15;
+    const pixels_16 high = (pixels_16)((pairs_8)v >> 4) & 15; // a byte's high half: shifted by 4 in pairs of bytes
+    const pixels_16 out =
+        __builtin_shufflevector(high, low, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    std::memcpy(d, &out, 16);
+}
+
+// COPY_PUT of rows of a saved image (row_bytes apart), its columns
+// from..to - 1, put down from d, the screen place of column from in the
+// first row: the columns' layout worked out once, then each row sixteen
+// pixels a store, its last sixteen whole pairs as one more store over the
+// ones before.
+void copy_rows(std::uint8_t* d, const std::uint8_t* packed, unsigned row_bytes, long long rows, long long from,
+               long long to) {
+    const long long odd = from & 1; // the first pixel is the low half of its byte
+    const long long first = from + odd;
+    const long long pairs = (to - first) / 2;
+    const bool last = first + 2 * pairs < to; // a high half after the pairs
+    const std::uint8_t* s = packed + first / 2;
+    if (!odd && !last && pairs >= 8 && pairs <= 16) { // 16 to 32 pixels (a board's cells): two stores a row
+        for (; rows > 0; --rows, d += screen_w, s += row_bytes) {
+            sixteen_pixels(d, s);
+            sixteen_pixels(d + 2 * (pairs - 8), s + pairs - 8);
+        }
+        return;
+    }
+    for (; rows > 0; --rows, d += screen_w, s += row_bytes) {
+        if (odd) *d = std::uint8_t(s[-1] & 15);
+        std::uint8_t* e = d + odd;
+        if (pairs >= 8) {
+            for (long long k = 0; k + 8 < pairs; k += 8) sixteen_pixels(e + 2 * k, s + k);
+            sixteen_pixels(e + 2 * (pairs - 8), s + pairs - 8);
+        } else {
+            for (long long k = 0; k < pairs; ++k) {
+                e[2 * k] = std::uint8_t(s[k] >> 4);
+                e[2 * k + 1] = std::uint8_t(s[k] & 15);
+            }
+        }
+        if (last) e[2 * pairs] = std::uint8_t(s[pairs] >> 4);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -627,8 +730,14 @@ void setfillstyle(int pattern, int colour) {
     state.fill_colour = static_cast<std::uint8_t>(colour & 15);
 }
 
-void setlinestyle(int, unsigned, int thickness) {
+void setlinestyle(int style, unsigned pattern, int thickness) {
+    state.line_style = style;
+    state.line_pattern = pattern;
     state.thickness = thickness >= THICK_WIDTH ? THICK_WIDTH : NORM_WIDTH;
+}
+
+void getlinesettings(linesettingstype* lineinfo) {
+    if (lineinfo) *lineinfo = {state.line_style, state.line_pattern, state.thickness};
 }
 
 void settextstyle(int font, int direction, int size) {
@@ -678,8 +787,14 @@ void bar(int left, int top, int right, int bottom) {
 void bar3d(int left, int top, int right, int bottom, int depth, int top_flag) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    bar(left, top, right, bottom);
-    outline_box(left, top, right, bottom, state.colour, state.thickness);
+    std::uint8_t fill;
+    if (state.thickness == NORM_WIDTH && right - left < 64 && plain_fill(&fill) && left >= 0 && top >= 0 &&
+        right < screen_w && bottom < screen_h) {
+        small_outlined_box(left, top, right, bottom, fill, state.colour);
+    } else {
+        bar(left, top, right, bottom);
+        outline_box(left, top, right, bottom, state.colour, state.thickness);
+    }
     if (depth > 0) {
         const int up = depth * 3 / 4;
         const std::uint8_t c = state.colour;
@@ -776,16 +891,22 @@ void putimage(int left, int top, const void* buffer, int op) {
     const long long from = std::max(0LL, -static_cast<long long>(left));
     const long long to = std::min(static_cast<long long>(w), static_cast<long long>(screen_w) - left);
     if (from >= to) return;
-    for (unsigned r = 0; r < h; ++r, p += row_bytes) {
-        const long long y = static_cast<long long>(top) + r;
-        if (y < 0 || y >= screen_h) continue;
-        std::uint8_t* row = fb + y * screen_w;
+    // And its rows.
+    const long long r0 = std::max(0LL, -static_cast<long long>(top));
+    const long long r1 = std::min(static_cast<long long>(h), static_cast<long long>(screen_h) - top);
+    if (r0 >= r1) return;
+    if (op < XOR_PUT || op > NOT_PUT) {
+        copy_rows(fb + (top + r0) * screen_w + left + from, p + r0 * row_bytes, row_bytes, r1 - r0, from, to);
+        return;
+    }
+    for (long long r = r0; r < r1; ++r) {
+        std::uint8_t* row = fb + (top + r) * screen_w;
+        p = in + image_header + r * row_bytes;
         switch (op) {
         case XOR_PUT: put_row(row, left, p, from, to, [](std::uint8_t d, std::uint8_t s) { return std::uint8_t((d ^ s) & 15); }); break;
         case OR_PUT: put_row(row, left, p, from, to, [](std::uint8_t d, std::uint8_t s) { return std::uint8_t((d | s) & 15); }); break;
         case AND_PUT: put_row(row, left, p, from, to, [](std::uint8_t d, std::uint8_t s) { return std::uint8_t(d & s & 15); }); break;
-        case NOT_PUT: put_row(row, left, p, from, to, [](std::uint8_t, std::uint8_t s) { return std::uint8_t(~s & 15); }); break;
-        default: put_row(row, left, p, from, to, [](std::uint8_t, std::uint8_t s) { return s; }); break;
+        default: put_row(row, left, p, from, to, [](std::uint8_t, std::uint8_t s) { return std::uint8_t(~s & 15); }); break;
         }
     }
 }

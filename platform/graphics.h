@@ -35,6 +35,14 @@ void setcolor(int colour);
 int getcolor();
 void setfillstyle(int pattern, int colour);
 void setlinestyle(int style, unsigned pattern, int thickness);
+// The line style as last set: lines are drawn solid whatever the style and
+// pattern; thickness reads NORM_WIDTH or THICK_WIDTH, as lines are drawn.
+struct linesettingstype {
+    int linestyle;
+    unsigned upattern;
+    int thickness;
+};
+void getlinesettings(linesettingstype* lineinfo);
 
 // Fonts: 0 the 8 x 8 bitmap font (size 1 = 8 x 8 pixels a character, size n
 // = 8n x 8n), 1 triplex, 2 small, 3 sans-serif (stroked, scaled by size).

@@ -2,6 +2,7 @@
 // (127.0.0.1): scripts/serve-web.sh starts it.  Also used by the browser
 // tests (tests/web/), which import serve().
 //     node scripts/serve-web.mjs [FOLDER] [PORT]      (PORT 0: any free one)
+import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -18,6 +19,25 @@ const types = {
   '.json': 'application/json',
   '.txt': 'text/plain; charset=utf-8',
 };
+
+// A file named by its content (name.0123456789ab.ext, the first 12 hex
+// digits of its SHA-256: the page's scripts, style sheet and module, as the
+// build names them) never changes under that name.  The hash is checked
+// against the content (once per size and time stamp): a file whose name
+// says another content is served as any other.
+const named = /\.([0-9a-f]{12})\.[a-z]+$/;
+const checked = new Map(); // file -> { stamp, same }
+
+async function namedByContent(file, info) {
+  const m = named.exec(file);
+  if (!m) return false;
+  const stamp = `${info.size}-${info.mtimeMs}`;
+  const known = checked.get(file);
+  if (known && known.stamp === stamp) return known.same;
+  const same = createHash('sha256').update(await readFile(file)).digest('hex').startsWith(m[1]);
+  checked.set(file, { stamp, same });
+  return same;
+}
 
 // Serves the files of folder; resolves to the listening server.
 export function serve(folder, port = 0) {
@@ -37,13 +57,15 @@ export function serve(folder, port = 0) {
       }
       const info = await stat(file);
       if (!info.isFile()) throw new Error('not a file');
-      // As static hosts do: every load asks again (no-cache), and a file
-      // that did not change is answered "not modified", so the browser
-      // takes its own copy and what it compiled from it last time.
+      // A file named by its content is kept by the browser for a year and
+      // never asked for again (immutable).  Every other file is asked for
+      // again at every load (no-cache), and one that did not change is
+      // answered "not modified", so the browser takes its own copy and what
+      // it compiled from it last time.
       const tag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
       const headers = {
         'Content-Type': types[extname(file).toLowerCase()] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
+        'Cache-Control': (await namedByContent(file, info)) ? 'public, max-age=31536000, immutable' : 'no-cache',
         'ETag': tag,
         'Last-Modified': info.mtime.toUTCString(),
       };

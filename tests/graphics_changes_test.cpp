@@ -376,6 +376,41 @@ TEST(graphics_boxes, bars_outlines_and_boxes_keep_the_pixels_of_a_plain_drawing)
     }
 }
 
+TEST(graphics_boxes, outlined_boxes_of_every_small_width_keep_the_pixels_of_a_plain_drawing) {
+    // Every width and a few heights of the boxes the screens are made of (a
+    // board's cells, the panels' frames), at the edges of the screen and
+    // across them, filled solid, empty, in a pattern or in a style beyond the
+    // patterns, outlined thin or thick, flat or with depth.
+    std::mt19937 rng(47);
+    int driver = VGA, mode = VGAHI;
+    initgraph(&driver, &mode, "");
+    const int fills[] = {SOLID_FILL, EMPTY_FILL, 12, -1, INTERLEAVE_FILL, SOLID_FILL};
+    int n = 0;
+    for (int w = 1; w <= 70; ++w)
+        for (const int h : {1, 2, 3, 18}) {
+            const int places[][2] = {{0, 0}, {W - w, H - h}, {101 + static_cast<int>(rng() % 400), 50}, {-1, 100}, {W - w + 1, 100}};
+            for (const auto& at : places) {
+                reference ref;
+                ref.s = framebuffer_now();
+                ref.pattern = fills[n % 6];
+                ref.fill = static_cast<int>(rng() % 40);
+                ref.colour = static_cast<int>(rng() % 40);
+                ref.width = n % 7 == 3 ? THICK_WIDTH : NORM_WIDTH;
+                const int depth = n % 5 == 2 ? 4 : 0, top = n % 2;
+                ++n;
+                setfillstyle(ref.pattern, ref.fill);
+                setcolor(ref.colour);
+                setlinestyle(SOLID_LINE, 0, ref.width);
+                const int l = at[0], t = at[1], r = l + w - 1, b = t + h - 1;
+                ref.bar3d(l, t, r, b, depth, top);
+                if (n % 3) bar3d(l, t, r, b, depth, top);
+                else bar3d(r, b, l, t, depth, top); // corners either way round
+                EXPECT_EQ(differences(ref.s), 0) << w << " x " << h << " at (" << l << ", " << t << ") pattern "
+                                                 << ref.pattern << " width " << ref.width << " depth " << depth;
+            }
+        }
+}
+
 TEST(graphics_boxes, saved_rectangles_put_back_with_each_operation_keep_the_pixels) {
     std::mt19937 rng(37);
     int driver = VGA, mode = VGAHI;
@@ -396,6 +431,39 @@ TEST(graphics_boxes, saved_rectangles_put_back_with_each_operation_keep_the_pixe
         putimage(x, y, image.data(), op);
         EXPECT_EQ(differences(ref.s), 0) << w << " x " << h << " at (" << x << ", " << y << ") op " << op;
     }
+}
+
+TEST(graphics_boxes, saved_rectangles_of_every_width_put_back_whole_or_cut_by_any_edge_keep_the_pixels) {
+    // Every width up to a few times sixteen, the widths just around a
+    // multiple of sixteen beyond; the image whole on the screen at an odd
+    // and an even column, and cut by each edge so that an odd or an even
+    // count of its columns or rows is left out.
+    std::vector<int> widths;
+    for (int w = 1; w <= 50; ++w) widths.push_back(w);
+    for (int w : {63, 64, 65, 95, 96, 97, 124}) widths.push_back(w);
+    std::mt19937 rng(43);
+    int driver = VGA, mode = VGAHI;
+    initgraph(&driver, &mode, "");
+    for (const int w : widths)
+        for (const int h : {1, 18}) {
+            scramble(rng);
+            const int sx = static_cast<int>(rng() % (W - w)), sy = static_cast<int>(rng() % (H - h));
+            std::vector<std::uint8_t> image(imagesize(sx, sy, sx + w - 1, sy + h - 1));
+            getimage(sx, sy, sx + w - 1, sy + h - 1, image.data());
+            const int places[][2] = {
+                {101, 50}, {100, 51}, {-1, 60}, {-2, 60}, {-3, 60}, {W - w + 1, 70}, {W - w + 2, 70},
+                {W - 1, 80}, {200, -1}, {200, -2}, {200, H - 1}, {200, H - h + 1}, {-w + 1, -h + 1},
+            };
+            for (const auto& at : places)
+                // A copy, and one of the other operations or one beyond the five, which copies.
+                for (const int op : {COPY_PUT, 1 + static_cast<int>(rng() % 5)}) {
+                    reference ref;
+                    ref.s = framebuffer_now();
+                    ref.put(at[0], at[1], image, op > NOT_PUT ? COPY_PUT : op);
+                    putimage(at[0], at[1], image.data(), op);
+                    EXPECT_EQ(differences(ref.s), 0) << w << " x " << h << " at (" << at[0] << ", " << at[1] << ") op " << op;
+                }
+        }
 }
 
 } // namespace

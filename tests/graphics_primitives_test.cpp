@@ -113,6 +113,35 @@ TEST_P(Bar3dOutline, FilledThenOutlined) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, Bar3dOutline, ::testing::Values(NORM_WIDTH, THICK_WIDTH));
 
+// The line style reads back as set, the width as lines are drawn with it
+// (anything from 3 up thick, anything else thin), and initgraph sets it back.
+TEST_F(Graphics, LineSettingsReadBackAsLinesAreDrawn) {
+    struct {
+        int thickness, reads;
+    } widths[] = {{THICK_WIDTH, THICK_WIDTH}, {NORM_WIDTH, NORM_WIDTH}, {7, THICK_WIDTH}, {2, NORM_WIDTH}, {0, NORM_WIDTH}};
+    for (const auto& w : widths) {
+        setlinestyle(SOLID_LINE, 0x00FF, w.thickness);
+        linesettingstype now{-1, 1, -1};
+        getlinesettings(&now);
+        EXPECT_EQ(now.linestyle, SOLID_LINE);
+        EXPECT_EQ(now.upattern, 0x00FFu);
+        EXPECT_EQ(now.thickness, w.reads) << w.thickness;
+        setcolor(4);
+        line(100, 100, 200, 100);
+        EXPECT_EQ(px(150, 101), w.reads == THICK_WIDTH ? 4 : 0) << w.thickness;
+        setcolor(0);
+        line(100, 100, 200, 100);
+        line(100, 101, 200, 101);
+    }
+    int driver = VGA, mode = VGAHI;
+    initgraph(&driver, &mode, "");
+    linesettingstype now{-1, 1, -1};
+    getlinesettings(&now);
+    EXPECT_EQ(now.thickness, NORM_WIDTH);
+    EXPECT_EQ(now.linestyle, SOLID_LINE);
+    getlinesettings(nullptr); // nothing to fill in: no harm
+}
+
 // The splash of the start-up: nested boxes, each outlined with a 3-pixel line.
 TEST_F(Graphics, NestedThickBoxesLeaveThreePixelFrames) {
     setcolor(15);

@@ -1,12 +1,16 @@
 // Widgets: pixels of buttons, panels and cells, and the keys of the text entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "support/support.h"
 #include "ui/input.h"
 #include "ui/mouse.h"
@@ -96,6 +100,102 @@ TEST(DrawCell, StylesOutsideTheTableDrawNeutral) {
         indexed_image s = drawn([&] { draw_cell(10, 10, 20, 20, style, 0); });
         EXPECT_TRUE(same_area(s, neutral, 0, 0, 40, 40)) << style;
     }
+}
+
+// What draw_cell draws, stroke by stroke and pixel by pixel, onto the screen
+// s in the line width given: the box filled in the face and outlined black,
+// four bevel lines a side (light top and left, then dark bottom and right),
+// and for a framed cell the rectangle five pixels in and the diagonal to its
+// corner, dark.
+struct cell_reference {
+    std::vector<std::uint8_t>& s;
+    int t; // 1 for thick lines: each stroke one pixel wider on either side
+    void set(int x, int y, int c) {
+        if (x >= 0 && x < 640 && y >= 0 && y < 480) s[y * 640 + x] = static_cast<std::uint8_t>(c);
+    }
+    void across(int y, int xa, int xb, int c) {
+        for (int x = std::min(xa, xb); x <= std::max(xa, xb); ++x)
+            for (int d = -t; d <= t; ++d) set(x, y + d, c);
+    }
+    void down(int x, int ya, int yb, int c) {
+        for (int y = std::min(ya, yb); y <= std::max(ya, yb); ++y)
+            for (int d = -t; d <= t; ++d) set(x + d, y, c);
+    }
+    void outline(int l, int tp, int r, int b, int c) {
+        if (l > r) std::swap(l, r);
+        if (tp > b) std::swap(tp, b);
+        for (int y = tp - t; y <= b + t; ++y)
+            for (int x = l - t; x <= r + t; ++x)
+                if (std::abs(y - tp) <= t || std::abs(y - b) <= t || std::abs(x - l) <= t || std::abs(x - r) <= t)
+                    set(x, y, c);
+    }
+    void cell(int x, int y, int w, int h, const cell_colours& c, bool framed) {
+        const int x1 = x + w, y1 = y + h;
+        for (int py = std::min(y, y1); py <= std::max(y, y1); ++py)
+            for (int px = std::min(x, x1); px <= std::max(x, x1); ++px) set(px, py, c.face);
+        outline(x, y, x1, y1, 0);
+        for (int i = 1; i <= 4; ++i) across(y + i, x + i, x1 - i, c.light);
+        for (int i = 1; i <= 4; ++i) down(x + i, y + i, y1 - i, c.light);
+        for (int i = 1; i <= 4; ++i) across(y1 - i, x1 - i, x + i, c.dark);
+        for (int i = 1; i <= 4; ++i) down(x1 - i, y1 - i, y + i, c.dark);
+        if (!framed) return;
+        outline(x + 5, y + 5, x1 - 5, y1 - 5, c.dark);
+        for (int k = 1; k <= 5; ++k)
+            for (int d = -t; d <= t; ++d) set(x + k, y + k + d, c.dark);
+    }
+};
+
+TEST(DrawCell, EveryCellDrawsThePixelsOfItsStrokesWhenTheLookOfAnEarlierOneIsPutBack) {
+    // Runs of cells of one look (the first drawn, the next ones put back from
+    // it), broken by a change of size, frame, style or line width, or by a
+    // cell that does not lie whole on the screen.
+    struct cell_case {
+        int x, y, w, h, style, framed, thick;
+    };
+    std::vector<cell_case> cases = {
+        {145, 80, 17, 17, 4, 1, 0}, {162, 80, 17, 17, 4, 1, 0}, {179, 97, 17, 17, 1, 1, 0},
+        {196, 97, 17, 17, 4, 1, 0}, {213, 97, 17, 17, 4, 0, 0}, {230, 97, 17, 17, 4, 1, 0},
+        {230, 97, 17, 18, 4, 1, 0}, {231, 98, 18, 17, 4, 1, 0}, {250, 98, 20, 17, 4, 1, 0}, {96, 50, 30, 30, 4, 1, 0},
+        {511, 50, 30, 30, 4, 1, 0}, {300, 300, 17, 17, 4, 1, 1}, {320, 300, 17, 17, 4, 1, 1},
+        {340, 300, 17, 17, 4, 1, 0}, {-3, 200, 17, 17, 4, 1, 0},  {630, 200, 17, 17, 4, 1, 0},
+        {100, 470, 17, 17, 4, 1, 0}, {100, -1, 17, 17, 4, 1, 0},  {622, 462, 17, 17, 4, 1, 0},
+        {0, 0, 17, 17, 4, 1, 0},
+        // A new look first drawn across an edge, then whole on the screen.
+        {630, 200, 19, 19, 6, 1, 0}, {300, 200, 19, 19, 6, 1, 0}, {-5, 200, 20, 20, 6, 1, 0},
+        {300, 200, 20, 20, 6, 1, 0}, {300, -7, 21, 21, 6, 1, 0},  {300, 200, 21, 21, 6, 1, 0},
+        {300, 470, 22, 22, 6, 1, 0}, {300, 200, 22, 22, 6, 1, 0}, {100, 100, 5, 5, 2, 1, 0},    {120, 100, 5, 5, 2, 1, 0},
+        {140, 100, 4, 4, 2, 1, 0},  {160, 100, 4, 4, 2, 1, 0},    {200, 200, 70, 70, 3, 1, 0},
+        {300, 200, 70, 70, 3, 1, 0}, {200, 200, 71, 71, 3, 1, 0}, {300, 200, 71, 71, 3, 1, 0},
+        {400, 300, -20, 30, 5, 1, 0}, {450, 300, -20, 30, 5, 1, 0}, {4, 49, 18, 17, 14, 0, 0},
+        {22, 49, 18, 17, 14, 0, 0},  {16, 115, 110, 70, 1, 1, 0}, {16, 215, 110, 70, 1, 1, 0},
+        {50, 50, 20, 20, 15, 1, 0},  {80, 50, 20, 20, 0, 1, 0},   {110, 50, 20, 20, -1, 1, 0},
+    };
+    // Every board's cells, a few of each size in either pawn colour.
+    for (int k : {70, 58, 50, 43, 38, 35, 31, 29, 26, 25, 23, 21, 20, 19, 18, 17})
+        for (int i = 0; i < 4; ++i) cases.push_back({145 + i * k, 80 + (i % 2) * k, k, k, i < 3 ? 4 : 1, 1, 0});
+    run_script("", [&] {
+        int n = 0;
+        for (const cell_case& c : cases) {
+            SCOPED_TRACE("cell " + std::to_string(n) + " at (" + std::to_string(c.x) + ", " + std::to_string(c.y) +
+                         ") " + std::to_string(c.w) + " x " + std::to_string(c.h) + " style " +
+                         std::to_string(c.style) + (c.framed ? " framed" : "") + (c.thick ? " thick" : ""));
+            setfillstyle(SOLID_FILL, 8 + n++ % 8);
+            bar(0, 0, 639, 479);
+            setlinestyle(SOLID_LINE, 0, c.thick ? THICK_WIDTH : NORM_WIDTH);
+            std::vector<std::uint8_t> want(platform::framebuffer(), platform::framebuffer() + 640 * 480);
+            const int style = c.style >= 0 && c.style <= 14 ? c.style : 0;
+            cell_reference{want, c.thick}.cell(c.x, c.y, c.w, c.h, cell_table[style], c.framed);
+            draw_cell(c.x, c.y, c.w, c.h, c.style, c.framed);
+            int wrong = 0;
+            for (int i = 0; i < 640 * 480; ++i) wrong += platform::framebuffer()[i] != want[i];
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(getcolor(), 0);
+            // The fill style is left solid in the face: a bar drawn next shows it.
+            bar(0, 0, 0, 0);
+            EXPECT_EQ(getpixel(0, 0), cell_table[style].face);
+        }
+        setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    });
 }
 
 // ---------------------------------------------------------------- draw_panel

@@ -49,6 +49,27 @@ constexpr std::array<cell_colours, 15> cell_styles = {{
 // 14 and 15 to draw_button) draw in the neutral grey look of style 0
 // (panel_style_in_range, cell_style_in_range).
 
+// A cell drawn with thin lines, its box whole on the screen, is the same
+// picture wherever it stands: its fill covers the box and every stroke lies
+// inside.  The last such cell of each style is kept, and the next one of the
+// same size and frame is put back from it (the board's pawns, the tiles of
+// the screen's background).
+constexpr int kept_cell_side = 70; // up to the largest board cells
+
+struct kept_cell {
+    int w = -1, h = -1, framed = -1;
+    std::array<unsigned char, 4 + (kept_cell_side + 2) / 2 * (kept_cell_side + 1)> image{};
+};
+
+std::array<kept_cell, cell_styles.size()> kept_cells;
+
+bool cell_can_be_kept(int x, int y, int w, int h) {
+    linesettingstype lines;
+    getlinesettings(&lines);
+    return lines.thickness == NORM_WIDTH && w >= 5 && h >= 5 && w <= kept_cell_side && h <= kept_cell_side &&
+           x >= 0 && y >= 0 && x + w < platform::screen_width && y + h < platform::screen_height;
+}
+
 void filled_box(int x0, int y0, int x1, int y1, int fill, int outline) {
     setfillstyle(SOLID_FILL, fill);
     setcolor(outline);
@@ -111,8 +132,18 @@ void draw_cell(int x, int y, int w, int h, int style, int framed) {
     style = cell_style_in_range(style);
     const cell_colours& c = cell_styles[style];
     const int x1 = x + w, y1 = y + h;
+    framed = framed > 0 ? 1 : 0;
+    kept_cell& kept = kept_cells[style];
+    const bool keep = cell_can_be_kept(x, y, w, h);
 
     hide_mouse();
+    if (keep && kept.w == w && kept.h == h && kept.framed == framed) {
+        putimage(x, y, kept.image.data(), COPY_PUT);
+        setfillstyle(SOLID_FILL, c.face);
+        setcolor(0);
+        show_mouse();
+        return;
+    }
     filled_box(x, y, x1, y1, c.face, 0);
     setcolor(c.light);
     for (int i = 1; i <= 4; ++i) line(x + i, y + i, x1 - i, y + i);
@@ -121,9 +152,15 @@ void draw_cell(int x, int y, int w, int h, int style, int framed) {
     setcolor(c.dark);
     for (int i = 1; i <= 4; ++i) line(x1 - i, y1 - i, x + i, y1 - i);
     for (int i = 1; i <= 4; ++i) line(x1 - i, y1 - i, x1 - i, y + i);
-    if (framed > 0) {
+    if (framed) {
         rectangle(x + 5, y + 5, x1 - 5, y1 - 5);
         line(x + 1, y + 1, x + 5, y + 5);
+    }
+    if (keep) {
+        getimage(x, y, x1, y1, kept.image.data());
+        kept.w = w;
+        kept.h = h;
+        kept.framed = framed;
     }
     setcolor(0);
     show_mouse();

@@ -186,21 +186,35 @@ Module.tervalor.files = (function () {
   }
 
   // ------------------------------------------------------------ reading the directory
-  // The database is opened as soon as the module has loaded (opening reads
-  // nothing), and closed for another page that deletes it ("Réinitialiser"
-  // in a tab while this one waits for its turn).
+  // The database is opened as the page begins to load (index.html; opening
+  // reads nothing): that connection is taken when it is to the same
+  // database as the file system's and still open, else it is opened once
+  // the module has loaded.  It is closed for another page that deletes it
+  // ("Réinitialiser" in a tab while this one waits for its turn).
   var opening = null;
+  function earlyDatabase() {
+    var early = typeof window !== 'undefined' && window.TervalorEarly;
+    if (!early || !early.db || IDBFS.DB_VERSION !== 21 || IDBFS.DB_STORE_NAME !== 'FILE_DATA') return Promise.resolve(null);
+    return early.db.then(function (db) {
+      if (!db || !early.db) return null;
+      early.db = null;
+      if (!IDBFS.dbs[dir]) IDBFS.dbs[dir] = db;
+      return IDBFS.dbs[dir] === db ? db : null;
+    });
+  }
   function openDatabase() {
     if (!opening) {
-      opening = new Promise(function (resolve) {
-        IDBFS.getDB(dir, function (err, db) {
-          if (err || !db) return resolve(err || new Error('IndexedDB'));
-          db.onversionchange = function () {
-            db.close();
-            if (IDBFS.dbs[dir] === db) delete IDBFS.dbs[dir];
-            opening = null;
-          };
-          resolve(null);
+      opening = earlyDatabase().then(function () {
+        return new Promise(function (resolve) {
+          IDBFS.getDB(dir, function (err, db) {
+            if (err || !db) return resolve(err || new Error('IndexedDB'));
+            db.onversionchange = function () {
+              db.close();
+              if (IDBFS.dbs[dir] === db) delete IDBFS.dbs[dir];
+              opening = null;
+            };
+            resolve(null);
+          });
         });
       });
     }

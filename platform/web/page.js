@@ -638,9 +638,18 @@ var Module = { tervalor: {} };
     Module.removeRunDependency('tervalor-turn');
   }
 
+  // The module's two files under the names index.html gives them (the
+  // build names them by their content, so that the browser may keep them).
+  function preloaded(kind, plain) {
+    var link = document.querySelector('link[rel="preload"][as="' + kind + '"]');
+    return link ? link.getAttribute('href') : plain;
+  }
+  var moduleWasm = preloaded('fetch', 'tervalor-web.wasm');
+  Module.locateFile = function (path, prefix) { return prefix + (path === 'tervalor-web.wasm' ? moduleWasm : path); };
+
   function loadModule() {
     var s = document.createElement('script');
-    s.src = 'tervalor-web.js';
+    s.src = preloaded('script', 'tervalor-web.js');
     s.async = true;
     s.onerror = function () {
       failure('Le jeu n\'a pas pu être chargé : le fichier tervalor-web.js manque sur le serveur ou n\'a pas ' +
@@ -696,11 +705,12 @@ var Module = { tervalor: {} };
   // this site, and two games writing them would spoil each other's saves.
   if (refusal) {
     failure(refusal);
-  } else if (navigator.locks && navigator.locks.request) {
-    navigator.locks.request('tervalor', { ifAvailable: true }, function (lock) {
-      if (lock) {
+  } else if (window.TervalorEarly && TervalorEarly.lock) {
+    // Asked for by index.html as the page began to load.
+    TervalorEarly.lock.then(function (got) {
+      if (got) {
         start();
-        return new Promise(function () {}); // held as long as the page lives
+        return;
       }
       document.body.classList.add('elsewhere');
       show('Tervalor est déjà ouvert dans un autre onglet ou une autre fenêtre de ce navigateur. ' +

@@ -23,10 +23,25 @@ self.addEventListener('install', function (event) {
   }));
 });
 
+// What an earlier build kept and this one no longer names (its files carry
+// their content in their names, so every update leaves the old ones behind)
+// goes once this worker takes over: no page of the earlier build is open
+// any more.
+function forgetOthers() {
+  var keep = {};
+  FILES.forEach(function (f) { keep[new URL(f, self.location.href).href] = true; });
+  return caches.open(CACHE).then(function (cache) {
+    return cache.keys().then(function (requests) {
+      return Promise.all(requests.filter(function (r) { return !keep[r.url]; })
+        .map(function (r) { return cache.delete(r); }));
+    });
+  });
+}
+
 self.addEventListener('activate', function (event) {
   // The page itself is asked for while this worker starts, not after.
   var preload = self.registration.navigationPreload ? self.registration.navigationPreload.enable() : Promise.resolve();
-  event.waitUntil(preload.then(function () { return self.clients.claim(); }));
+  event.waitUntil(preload.then(function () { return self.clients.claim(); }).then(forgetOthers));
 });
 
 self.addEventListener('fetch', function (event) {

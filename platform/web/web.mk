@@ -3,8 +3,10 @@
 # tervalor-web.js + tervalor-web.wasm, beside the page (index.html, page.js,
 # page.css, export.js), its offline copy (sw.js), its manifest and icons
 # (drawn by the game's icon code, packaging/make_icons.cpp) and the delivered
-# data files.  OUT holds the page's files only, ready to copy to any static
-# host under any sub-path; the objects and the icon tool go to OBJ.
+# data files.  The style sheet, the scripts and the module go out under
+# names that carry their content's hash (platform/web/name-files.sh).  OUT
+# holds the page's files only, ready to copy to any static host under any
+# sub-path; the objects, the module as linked and the icon tool go to OBJ.
 #     make -f platform/web/web.mk OUT=build/web      (from the top of the clone)
 
 OUT ?= build/web
@@ -23,7 +25,10 @@ DATA := $(filter-out %.src.txt,$(wildcard data/*))
 
 # The version as the top CMakeLists.txt's project() line writes it.
 VERSION := $(shell sed -n 's/^project.tervalor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-CXXFLAGS := -std=c++20 -O2 -Wall -Wextra -I. -MMD -MP -DTERVALOR_VERSION='"$(VERSION)"'
+# -mbulk-memory: copies and fills are the module's own instructions
+# (memory.copy, memory.fill); Emscripten's memcpy would call out to
+# JavaScript for every copy of 512 bytes or more (each row of the screen).
+CXXFLAGS := -std=c++20 -O2 -mbulk-memory -Wall -Wextra -I. -MMD -MP -DTERVALOR_VERSION='"$(VERSION)"'
 LDFLAGS := -O2 -sASYNCIFY -sENVIRONMENT=web -sASYNCIFY_STACK_SIZE=65536 \
            -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16MB \
            -lidbfs.js -sFORCE_FILESYSTEM=1 \
@@ -31,12 +36,14 @@ LDFLAGS := -O2 -sASYNCIFY -sENVIRONMENT=web -sASYNCIFY_STACK_SIZE=65536 \
            -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8 \
            --js-library platform/web/library.js --pre-js platform/web/files.js
 
-PAGE := $(addprefix $(OUT)/,index.html page.js page.css layout.js touch.js export.js sw.js manifest.webmanifest)
+# Named by their content (name-files.sh); index.html and sw.js name them.
+NAMED := $(addprefix platform/web/,page.css layout.js touch.js page.js export.js)
+MODULE := $(OBJ)/module/tervalor-web.js
 ICONS := $(addprefix $(OUT)/icons/tervalor-,48.png 192.png 512.png)
 DATA_OUT := $(patsubst data/%,$(OUT)/data/%,$(DATA))
 
 all: tervalor-web
-tervalor-web: $(OUT)/tervalor-web.js $(PAGE) $(ICONS) $(DATA_OUT)
+tervalor-web: $(OUT)/index.html $(OUT)/manifest.webmanifest $(ICONS) $(DATA_OUT)
 
 # The icons: the game's icon code run on this machine.
 $(OBJ)/tervalor-icons: packaging/make_icons.cpp platform/sdl/icon.cpp platform/sdl/icon.h platform/platform.h
@@ -47,12 +54,19 @@ $(ICONS) &: $(OBJ)/tervalor-icons
 	@mkdir -p $(OUT)/icons
 	$(OBJ)/tervalor-icons --web $(OUT)/icons
 
-$(OBJ)/%.o: %.cpp
+# The flags are in this file: a change of them compiles everything again.
+$(OBJ)/%.o: %.cpp platform/web/web.mk
 	@mkdir -p $(dir $@)
 	$(EMXX) $(CXXFLAGS) -c $< -o $@
 
-$(OUT)/tervalor-web.js: $(OBJECTS) platform/web/library.js platform/web/files.js platform/web/web.mk
+# tervalor-web.wasm beside it.
+$(MODULE): $(OBJECTS) platform/web/library.js platform/web/files.js platform/web/web.mk
+	@mkdir -p $(dir $@)
 	NODE_PATH=/usr/share/nodejs $(EMXX) $(LDFLAGS) $(OBJECTS) -o $@
+
+$(OUT)/index.html $(OUT)/sw.js &: platform/web/index.html platform/web/sw.js $(NAMED) $(MODULE) platform/web/name-files.sh
+	@mkdir -p $(OUT)
+	sh platform/web/name-files.sh $(OUT) $(dir $(MODULE))
 
 $(OUT)/%: platform/web/%
 	@mkdir -p $(dir $@)

@@ -117,7 +117,14 @@ for (let i = 0; i < loads; ++i) {
 }
 
 // ---------------------------------------------------------------- size
-const gz = (name) => (existsSync(join(webDir, name)) ? gzipSync(readFileSync(join(webDir, name)), { level: 9 }).length : 0);
+// A file by its plain name: the build names the scripts, the style sheet
+// and the module by their content (page.0123456789ab.js).
+const named = (name) => {
+  const dot = name.lastIndexOf('.');
+  const pattern = new RegExp(`^${name.slice(0, dot)}\\.[0-9a-f]{12}\\${name.slice(dot)}$`);
+  return existsSync(join(webDir, name)) ? name : (readdirSync(webDir).find((f) => pattern.test(f)) || name);
+};
+const gz = (name) => (existsSync(join(webDir, named(name))) ? gzipSync(readFileSync(join(webDir, named(name))), { level: 9 }).length : 0);
 const game = gz('tervalor-web.js') + gz('tervalor-web.wasm');
 const page = ['index.html', 'page.js', 'page.css', 'layout.js', 'touch.js', 'export.js', 'sw.js', 'manifest.webmanifest', 'icons/tervalor-48.png']
   .reduce((n, f) => n + gz(f), 0);

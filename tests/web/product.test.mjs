@@ -6,6 +6,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { copyFileSync, cpSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -403,7 +404,7 @@ test('a wrong type for the module, a missing module, missing data files, an old 
     return { page, context };
   };
   // Served as text/plain: the game still runs, nothing English on the page.
-  let { page, context } = await open((c) => c.route('**/tervalor-web.wasm', async (route) => {
+  let { page, context } = await open((c) => c.route('**/tervalor-web.*.wasm', async (route) => {
     const response = await route.fetch();
     await route.fulfill({ response, headers: { ...response.headers(), 'content-type': 'text/plain' } });
   }));
@@ -413,13 +414,13 @@ test('a wrong type for the module, a missing module, missing data files, an old 
   assert.equal(await page.locator('#notice').isHidden(), true);
   await context.close();
 
-  ({ page, context } = await open((c) => c.route('**/tervalor-web.wasm', (route) => route.fulfill({ status: 404, body: '' }))));
+  ({ page, context } = await open((c) => c.route('**/tervalor-web.*.wasm', (route) => route.fulfill({ status: 404, body: '' }))));
   await page.waitForFunction(() => !document.getElementById('notice').hidden, null, { timeout: 20000 });
   assert.match(await page.locator('#notice').textContent(), /^Le jeu s'est arrêté : le module du jeu \(tervalor-web\.wasm\) n'a pas pu être chargé/);
   assert.doesNotMatch(await page.locator('body').innerText(), /Aborted|both async and sync/);
   await context.close();
 
-  ({ page, context } = await open((c) => c.route('**/tervalor-web.js', (route) => route.fulfill({ status: 404, body: '' }))));
+  ({ page, context } = await open((c) => c.route('**/tervalor-web.*.js', (route) => route.fulfill({ status: 404, body: '' }))));
   await page.waitForFunction(() => !document.getElementById('notice').hidden, null, { timeout: 20000 });
   assert.match(await page.locator('#notice').textContent(), /tervalor-web\.js manque sur le serveur/);
   await context.close();
@@ -479,6 +480,131 @@ test('the text under the picture is in French, and in English for a browser set 
   }
 });
 
+// ---------------------------------------------------------------- caching
+// The output folder as the build leaves it, served from scratch, with every
+// request the server gets; the page's style sheet changed as the build
+// would change it (a new content, a new name, index.html naming it).
+async function servedCopy(name) {
+  const folder = join(scratch, name);
+  rmSync(folder, { recursive: true, force: true });
+  cpSync(webDir, folder, { recursive: true });
+  const server = await serve(folder, 0);
+  const asked = [];
+  server.on('request', (req) => asked.push(req.url));
+  const restyle = (rule) => {
+    const old = readdirSync(folder).find((f) => /^page\.[0-9a-f]{12}\.css$/.test(f));
+    const css = readFileSync(join(folder, old), 'utf8') + rule;
+    const now = `page.${createHash('sha256').update(css).digest('hex').slice(0, 12)}.css`;
+    rmSync(join(folder, old));
+    writeFileSync(join(folder, now), css);
+    for (const f of ['index.html', 'sw.js']) writeFileSync(join(folder, f), readFileSync(join(folder, f), 'utf8').replaceAll(old, now));
+    return { old, now };
+  };
+  return { folder, server, asked, restyle, url: `http://127.0.0.1:${server.address().port}/` };
+}
+
+test('a return visit asks the server for the page alone; a changed style sheet or script is taken at the next load', async () => {
+  const site = await servedCopy('product-cache');
+  const context = await env.browser.newContext({ serviceWorkers: 'block' });
+  try {
+    const page = await context.newPage();
+    await page.goto(site.url);
+    await waitRestarted(page);
+    const named = /\.[0-9a-f]{12}\.[a-z]+$/;
+    assert.equal(site.asked.filter((u) => named.test(u)).length, 7, site.asked.join(' '));
+    await page.waitForTimeout(500);
+    site.asked.length = 0;
+    await page.reload();
+    await waitRestarted(page);
+    assert.ok(site.asked.includes('/'), site.asked.join(' '));
+    assert.deepEqual(site.asked.filter((u) => named.test(u)), [], 'nothing named by its content asked for again');
+
+    const { old, now } = site.restyle('\nbody { --tervalor-mark: 2; }\n');
+    site.asked.length = 0;
+    await page.reload();
+    await waitRestarted(page);
+    assert.ok(site.asked.includes(`/${now}`) && !site.asked.includes(`/${old}`), site.asked.join(' '));
+    assert.equal(await page.evaluate(() => getComputedStyle(document.body).getPropertyValue('--tervalor-mark').trim()), '2');
+  } finally {
+    await context.close();
+    await new Promise((done) => site.server.close(done));
+  }
+});
+
+test('after an update of the site, the offline copy keeps the new build\'s files and lets the old ones go', async () => {
+  const site = await servedCopy('product-cache-update');
+  const context = await env.browser.newContext();
+  const kept = (page) => page.evaluate(() => caches.open('tervalor').then((c) => c.keys())
+    .then((list) => list.map((r) => new URL(r.url).pathname.slice(1)).sort()));
+  try {
+    let page = await context.newPage();
+    await page.goto(site.url);
+    await waitRestarted(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // Polled here: what the page's function returns is taken as it is, a
+    // promise always true.
+    const until = async (p, ok, what) => {
+      for (const end = Date.now() + 15000; ; await p.waitForTimeout(50)) {
+        const list = await kept(p);
+        if (ok(list)) return list;
+        if (Date.now() > end) assert.fail(`${what}: ${list.join(' ')}`);
+      }
+    };
+    const before = await until(page, (l) => l.length >= 17, 'the offline copy holds the page');
+    const { old, now } = site.restyle('\nbody { --tervalor-mark: 3; }\n');
+    assert.ok(before.includes(old), before.join(' '));
+    // The new build's worker is installed at the next load, and takes over
+    // once no page of the old one is open.
+    await page.reload();
+    await waitRestarted(page);
+    const blank = await context.newPage();
+    const cdp = await context.newCDPSession(blank);
+    const versions = new Map();
+    let seen = () => {};
+    cdp.on('ServiceWorker.workerVersionUpdated', (e) => { for (const v of e.versions) versions.set(v.versionId, v.status); seen(); });
+    await cdp.send('ServiceWorker.enable');
+    const status = async (ok) => {
+      for (const end = Date.now() + 15000; !ok(); await new Promise((r) => { seen = r; setTimeout(r, 100); })) {
+        if (Date.now() > end) assert.fail(JSON.stringify([...versions]));
+      }
+    };
+    await status(() => [...versions.values()].includes('installed'));
+    const waiting = [...versions].find(([, s]) => s === 'installed')[0];
+    await page.close();
+    await status(() => versions.get(waiting) === 'activated');
+    page = blank;
+    await page.goto(site.url);
+    await waitRestarted(page);
+    const after = await until(page, (l) => !l.includes(old), 'the old style sheet let go');
+    assert.ok(after.includes(now), after.join(' '));
+    assert.deepEqual(after, before.map((f) => (f === old ? now : f)).sort());
+    assert.equal(await page.evaluate(() => getComputedStyle(document.body).getPropertyValue('--tervalor-mark').trim()), '3');
+  } finally {
+    await context.close();
+    await new Promise((done) => site.server.close(done));
+  }
+});
+
+test('the server lets browsers keep a file only when its name holds its content\'s hash', async () => {
+  const site = await servedCopy('product-cache-rule');
+  try {
+    const script = readdirSync(site.folder).find((f) => /^page\.[0-9a-f]{12}\.js$/.test(f));
+    writeFileSync(join(site.folder, 'other.0123456789ab.js'), 'var other = 1;\n'); // a name that says another content
+    const rules = [[script, 'public, max-age=31536000, immutable'], ['index.html', 'no-cache'], ['sw.js', 'no-cache'],
+      ['data/CONFIGUR.MAT', 'no-cache'], ['other.0123456789ab.js', 'no-cache']];
+    for (const [f, rule] of rules) {
+      const r = await fetch(site.url + f);
+      assert.equal(r.status, 200, f);
+      assert.equal(r.headers.get('cache-control'), rule, f);
+    }
+    // Edited in place, the file keeps its name but loses the long keeping.
+    writeFileSync(join(site.folder, script), readFileSync(join(site.folder, script), 'utf8') + '\n');
+    assert.equal((await fetch(site.url + script)).headers.get('cache-control'), 'no-cache');
+  } finally {
+    await new Promise((done) => site.server.close(done));
+  }
+});
+
 // ---------------------------------------------------------------- the output folder
 test('the output folder holds the page\'s files only', () => {
   const all = [];
@@ -491,10 +617,24 @@ test('the output folder holds the page\'s files only', () => {
   };
   walk(webDir);
   const data = readdirSync(join(root, 'data')).filter((f) => !f.endsWith('.src.txt')).map((f) => `data/${f}`);
-  assert.deepEqual(all.sort(), [
+  // The scripts, the style sheet and the module are named by their content
+  // (page.0123456789ab.js: the first 12 hex digits of its SHA-256), and
+  // index.html names each of them.
+  const index = readFileSync(join(webDir, 'index.html'), 'utf8');
+  const plain = all.map((f) => {
+    const m = /^([a-z-]+)\.([0-9a-f]{12})\.([a-z]+)$/.exec(f);
+    if (!m) return f;
+    assert.equal(createHash('sha256').update(readFileSync(join(webDir, f))).digest('hex').slice(0, 12), m[2], `${f} named by its content`);
+    assert.ok(index.includes(`"${f}"`), `index.html names ${f}`);
+    return `${m[1]}.${m[3]}`;
+  });
+  assert.deepEqual(plain.sort(), [
     'export.js', 'icons/tervalor-192.png', 'icons/tervalor-48.png', 'icons/tervalor-512.png', 'index.html', 'layout.js',
     'manifest.webmanifest', 'page.css', 'page.js', 'sw.js', 'tervalor-web.js', 'tervalor-web.wasm', 'touch.js', ...data,
   ].sort());
+  for (const f of ['page.css', 'layout.js', 'touch.js', 'page.js', 'export.js', 'tervalor-web.js', 'tervalor-web.wasm']) {
+    assert.ok(!all.includes(f), `${f} under a name of its content`);
+  }
   // Every file the offline copy keeps is there.
   const kept = /var FILES = \[([^\]]*)\]/.exec(readFileSync(join(webDir, 'sw.js'), 'utf8'))[1];
   for (const f of kept.match(/'[^']*'/g).map((s) => s.slice(1, -1)).filter((f) => f !== './')) {

@@ -81,7 +81,7 @@ for (const late of [false, true]) {
 
     const context = await env.browser.newContext({ viewport: { width: 1320, height: 1040 } });
     if (late) {
-      await context.route('**/tervalor-web.wasm', async (route) => {
+      await context.route('**/tervalor-web.*.wasm', async (route) => {
         const response = await route.fetch();
         await new Promise((done) => setTimeout(done, 700));
         await route.fulfill({ response });

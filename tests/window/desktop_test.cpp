@@ -196,33 +196,14 @@ int nearest_index(std::uint32_t rgb) {
     return best;
 }
 
-std::string libfaketime() {
-    for (const auto& d : fs::directory_iterator("/usr/lib"))
-        if (fs::exists(d.path() / "faketime" / "libfaketime.so.1"))
-            return (d.path() / "faketime" / "libfaketime.so.1").string();
-    return {};
-}
-
 } // namespace
 
 TEST(window_desktop_depth, a_16_bit_display_shows_the_same_colours) {
-    std::string faketime = libfaketime();
+    std::string faketime = libfaketime_path();
     ASSERT_FALSE(faketime.empty()) << "libfaketime is not installed (Debian's faketime package)";
-    xvfb x;
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
     // A display of 16 bits a pixel: the window's pixels are not 32-bit.
-    x.server = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x16", "-nolisten",
-                      "tcp"},
-                     {}, {}, false, fds[1], "/dev/null");
-    ::close(fds[1]);
-    char buf[32] = {};
-    pollfd p{fds[0], POLLIN, 0};
-    ASSERT_GT(::poll(&p, 1, 20000), 0);
-    ASSERT_GT(::read(fds[0], buf, sizeof buf - 1), 0);
-    ::close(fds[0]);
-    x.number = std::atoi(buf);
-    x.display = ":" + std::to_string(x.number);
+    xvfb x;
+    ASSERT_TRUE(x.start(1920, 1080, 16)) << "Xvfb did not start";
 
     fs::path dir = game_dir("depth16");
     // The clock stands still at the headless program's default time.

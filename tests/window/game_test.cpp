@@ -3,22 +3,21 @@
 // script: at every step the window's picture, scaled down to 640 x 480,
 // must equal the headless shot pixel for pixel.
 //
-// Both runs see the same date: the window runs under faketime from
-// 2026-01-01 12:00:00, counted from the moment the test starts it, at the
-// real pace; the headless script sets its clock to the second each action
-// was taken in (or the one before or after, which are tried too), and to
-// the second the window shows before each shot.  The deal of
-// a new board depends on the current second: the key that deals is sent
-// early in a second.
+// Both runs see the same date and time to the second.  The window's clock
+// stands still, held by the test through libfaketime's time file, from
+// 2026-01-01 12:00:00 on; before each action the test moves it on by one
+// second (or to the second of the minute the action asks for), waits until
+// the window shows it, and only then acts; the headless script sets its
+// clock to the same second, one 200 ms input cycle before the action.  The
+// deal of a new board depends on the second the game takes the key in, so
+// the board, and the side that moves first, are the ones the moves below
+// are written for however slow the machine is.
 
 #include "window/window_support.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,17 +29,21 @@ namespace {
 struct action {
     std::vector<std::string> xdotool; // what the player does in the window
     std::string script;               // the same in the headless script
-    bool reads_clock = false;         // the game reads the current second on it
+    int second = -1;                  // the second of the minute the game takes it in; -1: one after the last
 };
 
-action key(const std::string& keysym, const std::string& name, bool reads_clock = false) {
-    return {{"key", keysym}, "key " + name, reads_clock};
+action key(const std::string& keysym, const std::string& name, int second = -1) {
+    return {{"key", keysym}, "key " + name, second};
 }
 
-std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-std::string clock_line(int second) {
-    return "clock 2026-01-01 12:" + two_digits(second / 60) + ":" + two_digits(second % 60);
+// The date and time the given second after 2026-01-01 12:00:00 (within
+// that hour).
+std::string date_time(int second) {
+    char text[32];
+    std::snprintf(text, sizeof text, "2026-01-01 12:%02d:%02d", second / 60, second % 60);
+    return text;
 }
+std::string clock_line(int second) { return "clock " + date_time(second); }
 
 class game_session {
 public:
@@ -53,34 +56,20 @@ public:
         home_ = dir_.parent_path() / (name + "-home");
         fs::remove_all(home_);
         fs::create_directories(home_);
-        // The game's clock is the real one moved to 2026-01-01 12:00:00 at
-        // this moment: an offset, not a start time (which libfaketime would
-        // count from whenever the game got going, late on a loaded machine).
-        std::tm noon{};
-        noon.tm_year = 2026 - 1900;
-        noon.tm_mday = 1;
-        noon.tm_hour = 12;
-        noon.tm_isdst = -1;
-        const auto real = std::chrono::system_clock::now();
-        started_ = now_ms();
-        const double offset =
-            static_cast<double>(std::mktime(&noon)) -
-            std::chrono::duration<double>(real.time_since_epoch()).count();
-        char faked[32];
-        std::snprintf(faked, sizeof faked, "FAKETIME=%+.3f", offset);
         // libfaketime preloaded into the game itself (the faketime command
-        // would stand between the test and the game).
-        std::string faketime;
-        for (const auto& d : fs::directory_iterator("/usr/lib"))
-            if (fs::exists(d.path() / "faketime" / "libfaketime.so.1"))
-                faketime = (d.path() / "faketime" / "libfaketime.so.1").string();
+        // would stand between the test and the game), its time read from a
+        // file at every look: a date alone is a clock that stands still.
+        const std::string faketime = libfaketime_path();
         if (faketime.empty()) {
             ADD_FAILURE() << "libfaketime is not installed (Debian's faketime package)";
             return;
         }
+        clock_file_ = dir_.parent_path() / (name + "-clock");
+        set_clock(0);
         game_ = spawn({TERVALOR_WINDOW}, dir_.string(),
-                      {server_.env(), "LD_PRELOAD=" + faketime, faked,
-                       "FAKETIME_DONT_FAKE_MONOTONIC=1", "SDL_AUDIODRIVER=dummy", "HOME=" + home_.string()});
+                      {server_.env(), "LD_PRELOAD=" + faketime, "FAKETIME_TIMESTAMP_FILE=" + clock_file_.string(),
+                       "FAKETIME_NO_CACHE=1", "FAKETIME_DONT_FAKE_MONOTONIC=1", "SDL_AUDIODRIVER=dummy",
+                       "HOME=" + home_.string()});
         window_ = find_window(server_, "^Tervalor$", 20000);
         if (window_.empty()) ADD_FAILURE() << "no window named Tervalor";
     }
@@ -94,20 +83,18 @@ public:
 
     bool ready() const { return !window_.empty(); }
 
-    // The second the window's clock shows now.
-    int second_now() const { return static_cast<int>((now_ms() - started_) / 1000); }
-
+    // The action is taken once the one before it has been, and once the
+    // game has seen its clock at the action's second.
     void act(const action& a) {
-        if (a.reads_clock) {
-            // Sent early in a second, the key is taken within that second.
-            const std::int64_t end = now_ms() + 1500;
-            while ((now_ms() - started_) % 1000 < 200 || (now_ms() - started_) % 1000 >= 300) {
-                if (now_ms() > end) break;
-                std::this_thread::sleep_for(5ms);
-            }
-        }
-        entries_.push_back({a.script, second_now(), -1});
+        if (!seen_) expect_same_screen("after " + entries_.back().line);
+        int next = clock_ + 1;
+        if (a.second >= 0)
+            while (next % 60 != a.second) ++next;
+        set_clock(next);
+        expect_same_screen("the clock at " + date_time(next) + " before " + a.script);
+        entries_.push_back({a.script, next});
         xdotool(server_, a.xdotool);
+        seen_ = false;
         ++step_;
     }
 
@@ -122,51 +109,14 @@ public:
     // Waits until the window shows what the headless program shows at this
     // point of the script.
     void expect_same_screen(const std::string& what, int timeout_ms = 15000) {
-        // The actions not matched yet.  The status line shows the second
-        // of the game's last look at its clock before it took the action,
-        // which is the second the action was sent in, the one after, or
-        // the one before (the game looks, then waits 200 ms for input).
-        std::vector<std::size_t> open;
-        for (std::size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].chosen < 0) open.push_back(i);
+        const image& expected = headless_shot();
         const std::int64_t end = now_ms() + timeout_ms;
-        image last, closest;
-        long closest_diff = -1;
+        image last;
         while (now_ms() < end) {
-            // The shot takes a while on a loaded machine: the clock it shows
-            // lies between the seconds before and after it, give or take one.
-            const int before = second_now();
             last = window_shot(server_, window_);
-            const int after = second_now();
-            closest_diff = -1;
-            unsigned combos = 1;
-            for (std::size_t k = 0; k < open.size(); ++k) combos *= 3;
-            for (unsigned combo = 0; combo < combos; ++combo) {
-                // The clock never goes back: each action's second is at
-                // least the one of the action before it.
-                std::vector<int> clocks;
-                int previous = 0;
-                const std::size_t first_open = open.empty() ? entries_.size() : open[0];
-                for (std::size_t i = 0; i < first_open; ++i) previous = std::max(previous, entries_[i].chosen);
-                bool forward = true;
-                for (unsigned k = 0, c = combo; k < open.size(); ++k, c /= 3) {
-                    clocks.push_back(entries_[open[k]].sent - 1 + static_cast<int>(c % 3));
-                    forward = forward && clocks.back() >= previous;
-                    previous = clocks.back();
-                }
-                if (!forward) continue;
-                for (int shown = before - 1; shown <= after + 1; ++shown) {
-                    const image& h = headless_shot(open, clocks, shown);
-                    const long d = differing_pixels(last, h);
-                    if (closest_diff < 0 || d < closest_diff) {
-                        closest_diff = d;
-                        closest = h;
-                    }
-                    if (!last.empty() && d == 0) {
-                        for (std::size_t k = 0; k < open.size(); ++k) entries_[open[k]].chosen = clocks[k];
-                        return;
-                    }
-                }
+            if (!last.empty() && differing_pixels(last, expected) == 0) {
+                seen_ = true;
+                return;
             }
             std::this_thread::sleep_for(100ms);
         }
@@ -178,11 +128,11 @@ public:
                       << wchan;
         fs::path out = dir_.parent_path() / (name_ + "-" + std::to_string(step_));
         write_png_file(out.string() + "-window.png", last);
-        write_png_file(out.string() + "-headless.png", closest);
-        ADD_FAILURE() << what << ": the window never showed the headless screen (" << closest_diff
-                      << " pixels differ at best); see " << out.string()
+        write_png_file(out.string() + "-headless.png", expected);
+        ADD_FAILURE() << what << ": the window never showed the headless screen ("
+                      << differing_pixels(last, expected) << " pixels differ); see " << out.string()
                       << "-window.png and -headless.png";
-        for (std::size_t i : open) entries_[i].chosen = entries_[i].sent;
+        seen_ = true;
     }
 
     // The game ends by itself: its exit status (-1 if it does not end).
@@ -193,7 +143,7 @@ public:
     // The headless program's folder after the whole script.
     fs::path headless_dir_after_all() {
         fs::path d = game_dir(name_ + "-headless-end");
-        last_status_ = run_headless(d, script_text({}, {}));
+        last_status_ = run_headless(d, script_text());
         return d;
     }
     int last_status() const { return last_status_; }
@@ -201,27 +151,31 @@ public:
 private:
     struct entry {
         std::string line;
-        int sent;   // the second it was sent in
-        int chosen; // the second it was taken in, once a screen matched
+        int second; // the second the game's clock showed when it was sent
     };
 
-    std::string script_text(const std::vector<std::size_t>& open, const std::vector<int>& clocks) const {
+    // The window's clock from now on, written whole under another name and
+    // then put in place, so that the game never reads half of it.
+    void set_clock(int second) {
+        const fs::path part = clock_file_.string() + ".new";
+        std::ofstream(part) << date_time(second) << "\n";
+        fs::rename(part, clock_file_);
+        clock_ = second;
+    }
+
+    std::string script_text() const {
         std::string text = clock_line(0) + "\n";
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            int c = entries_[i].chosen >= 0 ? entries_[i].chosen : entries_[i].sent;
-            for (std::size_t k = 0; k < open.size(); ++k)
-                if (open[k] == i) c = clocks[k];
-            // A cycle of the input wait at that time before the action, as
-            // the window waited before the test sent it: the status line
-            // shows the second the action came in.
-            text += clock_line(c) + "\nwait 200\n" + entries_[i].line + "\n";
-        }
+        // A cycle of the input wait at that time before the action, as
+        // the window waited before the test sent it: the status line
+        // shows the second the action came in.
+        for (const entry& e : entries_) text += clock_line(e.second) + "\nwait 200\n" + e.line + "\n";
         return text;
     }
 
-    const image& headless_shot(const std::vector<std::size_t>& open, const std::vector<int>& clocks, int shown) {
-        std::string text = script_text(open, clocks);
-        text += clock_line(std::max(0, shown)) + "\nwait 200\nshot shot.png\n";
+    // What the headless program shows after the script so far, once a
+    // cycle of its input wait has seen the clock as it is now.
+    const image& headless_shot() {
+        const std::string text = script_text() + clock_line(clock_) + "\nwait 200\nshot shot.png\n";
         auto it = cache_.find(text);
         if (it != cache_.end()) return it->second;
         fs::path d = game_dir(name_ + "-headless");
@@ -231,10 +185,11 @@ private:
 
     std::string name_;
     xvfb server_;
-    fs::path dir_, home_;
+    fs::path dir_, home_, clock_file_;
     child game_;
     std::string window_;
-    std::int64_t started_ = 0;
+    int clock_ = 0;     // the second the window's clock stands at
+    bool seen_ = true;  // the last action's screen was seen
     std::vector<entry> entries_;
     int step_ = 0;
     int last_status_ = -1;
@@ -298,7 +253,7 @@ TEST(window_game, two_people_play_a_few_moves_ask_for_help_and_leave) {
     g.expect_same_screen("the opponent is another person");
     g.act(key("n", "n"));
     g.expect_same_screen("a new game waits for its launch");
-    g.act(key("Return", "Enter", true)); // the board is dealt: the second counts
+    g.act(key("Return", "Enter", 1)); // the board is dealt in second 1 of a minute, the left side first
     g.expect_same_screen("the game is launched");
     // The left side chooses the row of three and lays it; then the right
     // side chooses the same shape and tries a cell.

@@ -187,6 +187,9 @@ struct xvfb {
         argv.insert(argv.end(), options.begin(), options.end());
         server = spawn(argv, {}, {}, false, fds[1], "/dev/null");
         ::close(fds[1]);
+        // The number and its newline come in two writes: the pipe is read
+        // up to the newline, for a server whose second write finds the pipe
+        // closed ends there and then.
         std::string text;
         const std::int64_t end = now_ms() + 20000;
         while (text.find('\n') == std::string::npos) {
@@ -336,6 +339,16 @@ inline image screen_image(const std::uint8_t* pixels) {
         img.rgb[i * 3 + 2] = static_cast<std::uint8_t>(c);
     }
     return img;
+}
+
+// ---------------------------------------------------------------- a clock of the test's
+// Debian's libfaketime, to preload into the game so that it sees the date
+// and time the test gives it (empty when the package is not installed).
+inline std::string libfaketime_path() {
+    for (const auto& d : fs::directory_iterator("/usr/lib"))
+        if (fs::exists(d.path() / "faketime" / "libfaketime.so.1"))
+            return (d.path() / "faketime" / "libfaketime.so.1").string();
+    return {};
 }
 
 // ---------------------------------------------------------------- game folders
