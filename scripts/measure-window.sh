@@ -8,7 +8,8 @@
 #     one (ALSA asked for a device that does not exist) and with what this
 #     machine has;
 #   - CPU while the main menu waits (the game's, and the X server's), from
-#     12 s after the start (the sound device let go after 10 s of silence);
+#     12 s after the start (the sound device let go after 10 s of silence),
+#     and how often the game's threads woke meanwhile;
 #   - CPU while the pointer moves over the window at about 1000 Hz (the
 #     game's and the X server's; the same over DOSBox);
 #   - how often a present waits for the X server's answer (strace, when it
@@ -58,15 +59,19 @@ done
 
 now_ns() { date +%s%N; }
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
+# Times a thread of process $1 was put on a processor, over every thread.
+wakes() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $3 } END { printf "%.0f", s }'; }
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null || true; } # (nothing once it ended)
 percent() { awk -v d="$1" -v t="$2" 'BEGIN { printf "%.4f", 100 * d / t }'; }
 
-# CPU of process $1 (and $2) over $3 seconds: "P1 P2" in per cent of a core.
+# CPU of process $1 (and $2) over $3 seconds: "P1 P2 W1", in per cent of a
+# core, and the wake-ups a second of $1's threads.
 cpu_over() {
-    a1=$(cpu_ns "$1"); a2=$(cpu_ns "$2"); t0=$(now_ns)
+    a1=$(cpu_ns "$1"); a2=$(cpu_ns "$2"); w1=$(wakes "$1"); t0=$(now_ns)
     sleep "$3"
-    b1=$(cpu_ns "$1"); b2=$(cpu_ns "$2"); t1=$(now_ns)
-    echo "$(percent $((b1 - a1)) $((t1 - t0))) $(percent $((b2 - a2)) $((t1 - t0)))"
+    b1=$(cpu_ns "$1"); b2=$(cpu_ns "$2"); x1=$(wakes "$1"); t1=$(now_ns)
+    echo "$(percent $((b1 - a1)) $((t1 - t0))) $(percent $((b2 - a2)) $((t1 - t0)))" \
+        "$(awk -v n=$((x1 - w1)) -v t=$((t1 - t0)) 'BEGIN { printf "%.2f", n * 1e9 / t }')"
 }
 
 # The pointer over window $2 at 1000 Hz for 5 s: "P1 P2 HZ", CPU of $1 and
@@ -180,7 +185,7 @@ measure_game() {
     # after its 10 s of silence, as it is whenever the game has been quiet)
     sleep 12
     set -- "$1" "$2" "$3" $(cpu_over "$gpid" "$xpid" "$idle_s")
-    eval "${3}_idle=\"\${${3}_idle:-} $4\"; ${3}_idle_x=\"\${${3}_idle_x:-} $5\""
+    eval "${3}_idle=\"\${${3}_idle:-} $4\"; ${3}_idle_x=\"\${${3}_idle_x:-} $5\"; ${3}_wakes=\"\${${3}_wakes:-} $6\""
     set -- "$1" "$2" "$3" $(cpu_pointer "$gpid" "$win")
     eval "${3}_ptr=\"\${${3}_ptr:-} $4\"; ${3}_ptr_x=\"\${${3}_ptr_x:-} $5\"; ${3}_ptr_hz=\"\${${3}_ptr_hz:-} $6\""
     set -- "$1" "$2" "$3" $(x_waits "$gpid" "$win")
@@ -206,6 +211,7 @@ measure_dosbox() {
     sleep 5
     set -- $(cpu_over "$dpid" "$xpid" "$idle_s")
     idle=$1
+    dwakes=$3
     dwin=$(xdotool search --pid "$dpid" 2>/dev/null | tail -n 1)
     ptr=""
     [ -z "$dwin" ] || ptr=$(cpu_pointer "$dpid" "$dwin")
@@ -213,6 +219,7 @@ measure_dosbox() {
     # (a DOSBox that ended meanwhile gives no figures for the round)
     if kill "$dpid" 2>/dev/null; then
         dos_idle="${dos_idle:-} $idle"
+        dos_wakes="${dos_wakes:-} $dwakes"
         if [ -n "$ptr" ]; then
             set -- $ptr
             dos_ptr="${dos_ptr:-} $1"; dos_ptr_x="${dos_ptr_x:-} $2"
@@ -259,6 +266,10 @@ FMT=%.3f
 b=""; [ -z "$baseline" ] || b="$(spread $base_idle) / "
 row "CPU, menu waiting $idle_s s" "$(spread $now_idle)" "$b$(spread ${dos_idle:-})" "$(ratio "$now_idle" "${dos_idle:-}")"
 row "CPU of the X server meanwhile" "$(spread $now_idle_x)" "-" ""
+FMT=%.1f
+b=""; [ -z "$baseline" ] || b="$(spread $base_wakes) / "
+row "wake-ups a second meanwhile, every thread" "$(spread $now_wakes)" "$b$(spread ${dos_wakes:-})" ""
+FMT=%.3f
 b=""; [ -z "$baseline" ] || b="$(spread $base_ptr) / "
 row "CPU, pointer moving over the window (rate below)" "$(spread $now_ptr)" "$b$(spread ${dos_ptr:-})" "$(ratio "$now_ptr" "${dos_idle:-}")"
 b=""; [ -z "$baseline" ] || b="$(spread $base_ptr_x) / "

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 #include <dlfcn.h>
@@ -89,6 +90,33 @@ void SDLCALL fill(void*, Uint8* stream, int len) {
     }
 }
 
+// Puts a change into the queue: stamped t on the game's timeline, real the
+// real clock now.  out_of_silence: nothing sounds nor waits to sound; the
+// note starts a little ahead of what the card has taken (less what it was
+// asked for before now), and the notes after it keep their distances from
+// it.  Under the device's lock.
+void place(std::int64_t t, int hz, std::int64_t real, bool out_of_silence) {
+    const std::int64_t rate = static_cast<std::int64_t>(dev.synth.rate);
+    if (out_of_silence) {
+        dev.base_sample = dev.rendered + 3 * dev.buffer - (real - t) * rate / 1000000000;
+        dev.base_ns = t;
+    }
+    std::int64_t at = dev.base_sample + (t - dev.base_ns) * rate / 1000000000;
+    if (at < dev.rendered) {
+        // The card took its samples sooner than the clock says: this change
+        // comes now, and the later ones keep their distances from it.
+        dev.base_sample += dev.rendered - at;
+        at = dev.rendered;
+    }
+    if (dev.count == queue_size) { // full: the oldest change takes effect now
+        dev.synth.set(dev.queue[dev.head].hz);
+        dev.head = (dev.head + 1) % queue_size;
+        --dev.count;
+    }
+    dev.queue[(dev.head + dev.count) % queue_size] = {at, hz};
+    ++dev.count;
+}
+
 } // namespace
 
 void square_synth::set(int new_hz) {
@@ -146,8 +174,9 @@ bool open_device() {
     return true;
 }
 
-// The device was let go after a long silence: opened again at the next
-// note.
+// The device was let go after a long silence, and the sound system with it
+// (SDL's ALSA driver, for one, looks for new devices ten times a second as
+// long as it runs): both taken again at the next note.
 bool resting = false;
 
 // The device opens on a thread of its own, so that the first frames never
@@ -193,6 +222,38 @@ void open_in_background() {
     opener_done.store(true, std::memory_order_release);
 }
 
+// Changes asked for while the device is taken again after its rest, with
+// their stamps on the game's timeline; the opener places them.
+struct stamped {
+    std::int64_t t;
+    int hz;
+};
+std::mutex handover;
+bool handing_over = false; // guarded by handover, as the two below
+stamped handed[queue_size];
+int handed_count = 0;
+
+void reopen_in_background() {
+    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (ok && !open_device()) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ok = false;
+    }
+    std::lock_guard<std::mutex> lock(handover);
+    if (ok) {
+        SDL_LockAudioDevice(dev.id);
+        const std::int64_t real = now_ns();
+        for (int i = 0; i < handed_count; ++i) place(handed[i].t, handed[i].hz, real, i == 0);
+        dev.last_sound_ns = real;
+        SDL_UnlockAudioDevice(dev.id);
+        SDL_PauseAudioDevice(dev.id, 0); // (the first is a note)
+        dev.paused = false;
+    }
+    handed_count = 0;
+    handing_over = false;
+    opener_done.store(true, std::memory_order_release);
+}
+
 } // namespace
 
 void open_speaker() {
@@ -204,50 +265,50 @@ void open_speaker() {
 void close_speaker() {
     wait_settled();
     if (dev.id != 0) SDL_CloseAudioDevice(dev.id);
-    if (dev.id != 0 || resting) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (dev.id != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     dev.id = 0;
     resting = false;
 }
 
 void speaker_tone(int hz) {
+    if (opener.joinable()) {
+        std::unique_lock<std::mutex> lock(handover);
+        if (handing_over) {
+            if (handed_count == queue_size) { // (full: the latest change wins)
+                std::copy(handed + 1, handed + queue_size, handed);
+                --handed_count;
+            }
+            handed[handed_count++] = {now_ns() - timeline.behind_ns, hz};
+            return;
+        }
+    }
     if (!settled()) {
         if (hz == 0) return; // silent already
         wait_settled();
     }
     if (dev.id == 0 && resting && hz > 0) {
+        // Taken again in the background, so that the game never waits for
+        // it: the note and the changes after it are stamped meanwhile and
+        // handed over, each where it would have been on a device kept open
+        // (when the sound system answers within the card's lead; later, the
+        // first note starts as soon as it can, at its length).
         resting = false;
-        if (!open_device()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        timeline.behind_ns = 0; // (out of silence, as below)
+        handed[0] = {now_ns(), hz};
+        handed_count = 1;
+        handing_over = true;
+        opener_done = false;
+        opener = std::thread(reopen_in_background);
+        return;
     }
     if (dev.id == 0) return;
     const std::int64_t real = now_ns();
     SDL_LockAudioDevice(dev.id);
-    const std::int64_t lead = 3 * dev.buffer;
-    const bool idle = dev.count == 0 && dev.synth.silent();
-    if (dev.paused || idle) {
-        // Out of silence: this note starts a little ahead of what the card
-        // has taken, and the notes after it keep their distances from it.
-        // Nothing sounds, so the timeline goes back on the real clock here
-        // without a note heard longer or shorter.
-        timeline.behind_ns = 0;
-        dev.base_sample = dev.rendered + lead;
-        dev.base_ns = real;
-    }
-    const std::int64_t t = real - timeline.behind_ns;
-    std::int64_t at = dev.base_sample + (t - dev.base_ns) * static_cast<std::int64_t>(dev.synth.rate) /
-                                            1000000000;
-    if (at < dev.rendered) {
-        // The card took its samples sooner than the clock says: this change
-        // comes now, and the later ones keep their distances from it.
-        dev.base_sample += dev.rendered - at;
-        at = dev.rendered;
-    }
-    if (dev.count == queue_size) { // full: the oldest change takes effect now
-        dev.synth.set(dev.queue[dev.head].hz);
-        dev.head = (dev.head + 1) % queue_size;
-        --dev.count;
-    }
-    dev.queue[(dev.head + dev.count) % queue_size] = {at, hz};
-    ++dev.count;
+    const bool out_of_silence = dev.paused || (dev.count == 0 && dev.synth.silent());
+    // Nothing sounds, so the timeline goes back on the real clock here
+    // without a note heard longer or shorter.
+    if (out_of_silence) timeline.behind_ns = 0;
+    place(real - timeline.behind_ns, hz, real, out_of_silence);
     dev.last_sound_ns = real;
     SDL_UnlockAudioDevice(dev.id);
     if (dev.paused && hz > 0) {
@@ -285,10 +346,12 @@ void speaker_idle() {
         SDL_PauseAudioDevice(dev.id, 1);
         dev.paused = true;
     }
-    // A paused device still feeds silence to the sound system: after a
-    // longer while it is let go, so that an idle game costs nothing.
+    // A paused device still feeds silence to the sound system, on a thread
+    // that wakes for every buffer: after a longer while it is let go, so
+    // that an idle game costs nothing.
     if (silent_for > 10'000'000'000LL) {
         SDL_CloseAudioDevice(dev.id);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         dev.id = 0;
         resting = true;
     }

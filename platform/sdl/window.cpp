@@ -63,6 +63,11 @@ struct window_state {
     bool cursor_due = false;  // a moved cursor waits for its refresh
     bool present_now = false; // a button went down or up: shown at once
     int x_fd = -1;            // the connection to the X server, on X
+    Display* x_display = nullptr;
+    // When the display server's events were last taken in, and when the
+    // last of them came.
+    clock_type::time_point looked{};
+    clock_type::time_point events_at{};
     // The picture in the window's pixels.
     int out_w = 0, out_h = 0;
     int pic_x = 0, pic_y = 0, pic_w = source_width, pic_h = source_height;
@@ -165,6 +170,11 @@ void layout() {
     w.redraw = true;
 }
 
+// The next pump takes the events in, however recent the last look: a
+// round trip to the server (sending the picture, moving the pointer) may
+// have read them off the connection into Xlib's or XCB's queue.
+void look_again() { w.looked = {}; }
+
 // The window pixels that a screen area covers.
 SDL_Rect window_area(area a) {
     if (w.factor > 0)
@@ -234,6 +244,7 @@ bool present() {
         else x11_picture_send(rects, n);
         w.redraw = false;
         w.resend = false;
+        look_again();
         return true;
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -251,6 +262,7 @@ bool present() {
     else SDL_UpdateWindowSurfaceRects(w.window, rects, n);
     w.redraw = false;
     w.resend = false;
+    look_again();
     return true;
 }
 
@@ -368,7 +380,10 @@ int button_mask(Uint8 b) {
 }
 
 // ---------------------------------------------------------------- window keys
-void set_title(const std::string& title) { set_window_title(w.window, title); }
+void set_title(const std::string& title) {
+    set_window_title(w.window, title);
+    look_again(); // (its flush may have read events)
+}
 
 void toggle_fullscreen() {
     w.fullscreen = !w.fullscreen;
@@ -482,9 +497,49 @@ void handle(const SDL_Event& e) {
     }
 }
 
-void pump() {
+// The display server's events are taken in at every input poll and after
+// every wait of a delay, through SDL's pump, which reads the connection
+// twice and runs through SDL's, Xlib's and XCB's code even when nothing
+// came: at rest, that was most of what a wake-up of the game cost.  On X
+// the window asks first whether anything came (one call that reads
+// nothing, or none when the wait has just said so) and pumps only when
+// something did, so no event waits longer than it did: besides the
+// connection, Xlib's queue and SDL's are looked at (a request to SDL or to
+// the server, the window's own or anyone's in the process, may have put
+// events there without a pump), and a request of the window's that may have read
+// the connection into XCB's queue asks for a pump (look_again).  SDL also
+// passes some things on a moment after they came (a change of focus, the
+// events of a request handled within a pump) and holds the screen saver off
+// every 30 s: for a while after any event, and once a second anyway, it
+// pumps.
+constexpr auto events_settle = std::chrono::milliseconds(500);
+constexpr auto quiet_look_interval = std::chrono::seconds(1);
+
+// Something may wait to be taken in.  connection_quiet: the caller has
+// just found nothing to read on the connection.  Off X, always.
+bool events_may_wait(bool connection_quiet) {
+    if (w.x_fd < 0) return true;
+    const auto now = clock_type::now();
+    if (now - w.looked >= quiet_look_interval || now - w.events_at < events_settle) return true;
+    if (QLength(w.x_display) > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    if (connection_quiet) return false;
+    pollfd p{w.x_fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) != 0;
+}
+
+void take_events() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    bool any = false;
+    while (SDL_PollEvent(&e)) {
+        handle(e);
+        any = true;
+    }
+    w.looked = clock_type::now();
+    if (any) w.events_at = w.looked;
+}
+
+void pump(bool connection_quiet = false) {
+    if (events_may_wait(connection_quiet)) take_events();
     pc::key_bytes bytes;
     translate_flush(w.keys, bytes);
     player::keys(bytes);
@@ -509,7 +564,11 @@ void wait_event(int ms) {
         ms = static_cast<int>(std::clamp<long long>(due, 1, ms));
     }
     SDL_Event e;
-    if (ms > 0 && SDL_WaitEventTimeout(&e, ms)) handle(e);
+    if (ms > 0 && SDL_WaitEventTimeout(&e, ms)) {
+        handle(e);
+        w.events_at = clock_type::now();
+    }
+    look_again();
     pump();
 }
 
@@ -573,8 +632,10 @@ void start(int argc, char** argv) {
     w.relative_pointer = driver && std::string(driver) == "wayland";
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11)
-        w.x_fd = ConnectionNumber(info.info.x11.display);
+    if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        w.x_display = info.info.x11.display;
+        w.x_fd = ConnectionNumber(w.x_display);
+    }
     w.focused = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     w.refresh = refresh_period();
     w.x11 = x11_picture_start(w.window);
@@ -640,8 +701,8 @@ void sleep_ms(int ms) {
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
             timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
             pollfd p{w.x_fd, POLLIN, 0};
-            ::ppoll(&p, 1, &ts, nullptr);
-            pump();
+            const bool readable = ::ppoll(&p, 1, &ts, nullptr) > 0;
+            pump(!readable);
             // Sending the picture may take the server's events in
             // meanwhile (while it waits to write): handled now, not at
             // the deadline.
@@ -667,8 +728,13 @@ date_time now() {
     auto t = std::chrono::system_clock::now();
     std::time_t secs = std::chrono::system_clock::to_time_t(t);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    ::localtime_r(&secs, &tm);
+    // (the calendar's fields change once a second: worked out once for it)
+    static std::time_t worked_out = -1;
+    static std::tm tm{};
+    if (secs != worked_out) {
+        ::localtime_r(&secs, &tm);
+        worked_out = secs;
+    }
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
             static_cast<int>(ms / 10)};
 }
@@ -697,6 +763,7 @@ void warp_pointer(int x, int y) {
         int wx, wy;
         to_window(x, y, &wx, &wy);
         SDL_WarpMouseInWindow(w.window, wx, wy);
+        look_again();
     }
 }
 
