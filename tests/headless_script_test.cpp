@@ -142,6 +142,7 @@ TEST(HeadlessScript, ErrorsNameTheirLine) {
     const bad cases[] = {
         {"key Enter\nprss A\n", 2, "unknown command"},
         {"key Enter\n\n# c\nkey Foo\n", 4, "unknown key 'Foo'"},
+        {"key \xc3\x9e\n", 1, "unknown key"}, // Þ: typed as two letters, not one key
         {"key\n", 1, "key needs"},
         {"key a b\n", 1, "one key"},
         {"wait 10\nclick 10\n", 2, "click takes"},

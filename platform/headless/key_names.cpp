@@ -118,7 +118,9 @@ bool key_bytes(std::string_view name, std::uint8_t bytes[2], int* count) {
 
     pc::key_bytes out;
     if (!pc::press(key, m, out)) pc::type_text(text, out);
-    if (out.count < 1 || out.count > 2) return false;
+    // One key press: one byte, or 0 and a scan.  A character the keyboard
+    // can only type as two letters (Þ folds to "TH") is no key of its own.
+    if (out.count < 1 || out.count > 2 || (out.count == 2 && out.byte[0] != 0)) return false;
     *count = out.count;
     for (int i = 0; i < out.count; ++i) bytes[i] = out.byte[i];
     return true;
